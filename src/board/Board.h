@@ -1,0 +1,228 @@
+#pragma once
+// The chess position the engine works on: piece bitboards and their unions, a
+// square-by-square piece array, material counters, side to move, castle rights,
+// en passant squares, the fifty-move counter, two 32-bit Zobrist keys of the
+// position and two of the pawns, and the history stacks that take moves back.
+//
+// Squares: a1 = 0 ... h1 = 7, a2 = 8 ... h8 = 63; bit s of a bitboard is square s.
+// Side to move: -1 White, +1 Black.
+// Castle-right values: 7 both sides, 2 king side only, 3 queen side only,
+// 0 none, 1 castled.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/Chess.h"
+#include "board/Global.h"
+#include "board/MoveFunctions.h"
+#include "notation/HistoryWriter.h"
+#include "search/RepetitionTable.h"
+
+// Told about changes of the board: the play window redraws, the tables keyed to
+// a game are dropped when a new game starts.
+class BoardObserver {
+public:
+    virtual ~BoardObserver() = default;
+    // A recorded move was made or taken back, or a position was set up.
+    virtual void update() {}
+    // A new game started: caches keyed to the previous game are stale.
+    virtual void newGameStarted() {}
+};
+
+class Board {
+public:
+    Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // ---- position -------------------------------------------------------
+    // Piece bitboards by piece code (0-11).
+    std::array<Bitboard, 12> pieceBoard{};
+    Bitboard whitepieces = 0, blackpieces = 0, bitboard = 0;
+    Bitboard slidePieces = 0;  // rooks, bishops and queens of both colours
+    Bitboard pawnsKings = 0;   // pawns and kings of both colours
+    std::array<int, 64> piece_in_square{};
+    int wPieceNo = 0, bPieceNo = 0;
+    int value = 0;       // Black's material minus White's, kings included
+    int totalValue = 0;  // both sides' material, kings excluded
+    int turn = Side::WHITE;
+    int wCastle = 0, bCastle = 0;
+    int passantW = -1;  // square a white double step skipped; Black may capture onto it
+    int passantB = -1;  // square a black double step skipped; White may capture onto it
+    int drawCount = 0;  // plies since the last capture or pawn move, saturating at DRAW_CAP
+    int moveCount = 0;  // plies played; the set-up position counts its move number
+    int32_t hashValue = 0, hashValue2 = 0, pawnHash = 0, pawnHash2 = 0;
+
+    static constexpr int DRAW_CAP = 1023;  // fits the 11-bit field of the flag word
+
+    // ---- key tables, shared by every board ----------------------------------
+    static inline int32_t pHash[64][12], pHash2[64][12];
+    static inline int32_t passantHashW[8], passantHashW2[8], passantHashB[8], passantHashB2[8];
+    static inline int32_t wCastleHash[8], wCastleHash2[8], bCastleHash[8], bCastleHash2[8];
+    static inline int32_t bHashMove, bHashMove2;
+
+    // ---- sliding-attack tables ---------------------------------------------
+    static inline Bitboard rMask[64], bMask[64], rMagics[64], bMagics[64];
+    static inline int rookShift[64], bishopShift[64];
+    static inline int rookOffset[64], bishopOffset[64];  // start of each square's rows
+    static inline Bitboard rookTable[102400], bishopTable[5248];
+    static inline int queenDist[64][64];
+    static constexpr std::array<int, 64> init = {
+        0,  1,  2,  3,  4,  2,  1,  0,  5,  5,  5,  5,  5,  5,  5,  5,  -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, 11, 11, 11, 11, 11, 11, 11, 11, 6,  7,  8,  9,  10, 8,  7,  6};
+
+    // ---- game-wide state ------------------------------------------------------
+    RepetitionTable repTable;
+    HistoryWriter writer;
+
+    // ---- square edits --------------------------------------------------------
+    void setBoard(int square, int piece);
+    void clearBoard(int square);
+    void updateBoard(int to, int from);
+    void switchTurn();
+
+    // ---- make, unmake, new game ------------------------------------------------
+    // Start position, empty record and repetition table; observers are told a new
+    // game started (the search and evaluation tables are dropped).
+    void newGame();
+    // Start position with an empty record and repetition table, leaving the
+    // tables of the search and evaluation alone.
+    void setStartPosition();
+    // Plays move. record: enters the game record. repetition: enters the
+    // repetition table and returns the position's occurrence count (else 0).
+    // Throws std::length_error, before changing anything, when the history is full.
+    int makeMove(int32_t move, bool record, bool repetition);
+    void unMake(int32_t move, bool record, bool repetition);
+    // Takes back every recorded ply, down to the set-up position.
+    void undoAll();
+    // Plies that can still be made before the history stacks are full.
+    int pliesLeft() const { return Global::MAX_PLIES - (moveCount - setupCount); }
+    // Plies recorded since the set-up position.
+    int recordedPlies() const { return moveCount - setupCount; }
+    int32_t recordedMove(int i) const { return boardMoves[i]; }
+
+    // ---- FEN --------------------------------------------------------------------
+    // Sets the board from a FEN text with an empty record and repetition table.
+    // Throws std::invalid_argument, leaving the board untouched, when the text cannot
+    // be read or describes a position the board cannot hold.
+    void acceptFen(std::string_view fen);
+
+    // Whether move (a word built by MoveFunctions for this board) is legal here.
+    bool isLegal(int32_t move);
+
+    // ---- observers ----------------------------------------------------------------
+    void addObserver(BoardObserver* o);
+    void removeObserver(BoardObserver* o);
+    void notifyObservers();
+
+    // ---- attack look-ups ----------------------------------------------------------
+    static Bitboard rookAttacks(int s, Bitboard occ) {
+        return rookTable[rookOffset[s] + (((occ & rMask[s]) * rMagics[s]) >> (64 - rookShift[s]))];
+    }
+    static Bitboard bishopAttacks(int s, Bitboard occ) {
+        return bishopTable[bishopOffset[s] +
+                           (((occ & bMask[s]) * bMagics[s]) >> (64 - bishopShift[s]))];
+    }
+    Bitboard getMagicRookMoves(int s) const { return rookAttacks(s, bitboard); }
+    Bitboard getMagicBishopMoves(int s) const { return bishopAttacks(s, bitboard); }
+    Bitboard getQueenMoves(int s) const { return rookAttacks(s, bitboard) | bishopAttacks(s, bitboard); }
+    static Bitboard getConventionalRookMoves(int s, Bitboard occ);
+    static Bitboard getConventionalBishopMoves(int s, Bitboard occ);
+
+    // ---- attack queries -------------------------------------------------------------
+    // Whether a piece of colour (0 White, 1 Black) attacks s, for any piece
+    // boards and occupancy; long-range attackers are tested first.
+    static bool attackedBy(const std::array<Bitboard, 12>& pb, Bitboard occ, int s, int colour) {
+        const int o = 6 * colour;
+        return (bishopAttacks(s, occ) & (pb[o + Piece::BISHOP] | pb[o + Piece::QUEEN])) ||
+               (rookAttacks(s, occ) & (pb[o + Piece::ROOK] | pb[o + Piece::QUEEN])) ||
+               (Chess::KnightMoveBoard[s] & pb[o + Piece::KNIGHT]) ||
+               (Chess::KingMoveBoard[s] & pb[o + Piece::KING]) ||
+               ((colour ? Chess::WhitePawnAttackBoard[s] : Chess::BlackPawnAttackBoard[s]) &
+                pb[o + Piece::PAWN]);
+    }
+    // Whether a black piece attacks s.
+    bool isWhiteAttacked(int s) const { return attackedBy(pieceBoard, bitboard, s, 1); }
+    // Whether a white piece attacks s.
+    bool isBlackAttacked(int s) const { return attackedBy(pieceBoard, bitboard, s, 0); }
+    // Whether side's king is attacked.
+    bool kingAttacked(int side) const {
+        return side == Side::WHITE ? isWhiteAttacked(getPos(pieceBoard[Piece::WKING]))
+                                   : isBlackAttacked(getPos(pieceBoard[Piece::BKING]));
+    }
+    Bitboard getAttack2(int s) const;
+    Bitboard getMovesTo(int s) const;
+    Bitboard getAttackBoard(int s) const;
+    Bitboard getKnightMoves(int s) const { return Chess::KnightMoveBoard[s]; }
+    Bitboard getWPawnAttack(int s) const { return Chess::WhitePawnAttackBoard[s]; }
+    Bitboard getBPawnAttack(int s) const { return Chess::BlackPawnAttackBoard[s]; }
+    Bitboard getWKingCastle(int s) const;
+    Bitboard getBKingCastle(int s) const;
+    static int getQueenDistance(int a, int b);
+    static int getDistance(int a, int b) { return queenDist[a][b]; }
+
+    // ---- bit scan ---------------------------------------------------------------------
+    // de Bruijn table: index32[(bit * 0x077CB531) >> 27] is the bit's index.
+    static constexpr std::array<int, 32> index32 = [] {
+        std::array<int, 32> t{};
+        for (int i = 0; i < 32; ++i) t[(0x077CB531u << i) >> 27] = i;
+        return t;
+    }();
+    // Square of the single set bit of b.
+    static int getPos(Bitboard b) {
+        uint32_t low = static_cast<uint32_t>(b);
+        if (low != 0) return index32[(low * 0x077CB531u) >> 27];
+        return 32 + index32[(static_cast<uint32_t>(b >> 32) * 0x077CB531u) >> 27];
+    }
+
+    // ---- getters ------------------------------------------------------------------------
+    int getTurn() const { return turn; }
+    int getCount() const { return moveCount; }
+    int getDraw() const { return drawCount; }
+    int getNumberOfPieces(int side) const { return side == Side::WHITE ? wPieceNo : bPieceNo; }
+    int getMinNumberOfPieces() const { return wPieceNo < bPieceNo ? wPieceNo : bPieceNo; }
+    int getMaxNumberOfPieces() const { return wPieceNo > bPieceNo ? wPieceNo : bPieceNo; }
+    int getPassantW() const { return passantW; }
+    int getPassantB() const { return passantB; }
+    Bitboard getWhitePawns() const { return pieceBoard[Piece::WPAWN]; }
+    Bitboard getWhiteKnights() const { return pieceBoard[Piece::WKNIGHT]; }
+    Bitboard getWhiteBishops() const { return pieceBoard[Piece::WBISHOP]; }
+    Bitboard getWhiteRooks() const { return pieceBoard[Piece::WROOK]; }
+    Bitboard getWhiteQueen() const { return pieceBoard[Piece::WQUEEN]; }
+    Bitboard getWhiteKing() const { return pieceBoard[Piece::WKING]; }
+    Bitboard getBlackPawns() const { return pieceBoard[Piece::BPAWN]; }
+    Bitboard getBlackKnights() const { return pieceBoard[Piece::BKNIGHT]; }
+    Bitboard getBlackBishops() const { return pieceBoard[Piece::BBISHOP]; }
+    Bitboard getBlackRooks() const { return pieceBoard[Piece::BROOK]; }
+    Bitboard getBlackQueen() const { return pieceBoard[Piece::BQUEEN]; }
+    Bitboard getBlackKing() const { return pieceBoard[Piece::BKING]; }
+    const std::array<int, 64>& getPiecesInSquare() const { return piece_in_square; }
+    int getTotalValue() const { return totalValue; }
+    int getEval2(int side) const { return value * side; }
+
+    // Builds the shared tables once for the process (done at start-up).
+    static void buildTables();
+
+private:
+    static void setHash();
+    static void initQueenDist();
+    static void setRookMasks();
+    static void setBishopMasks();
+    static void setRookMagics();
+    static void setBishopMagics();
+    static void populateRookTables();
+    static void populateBishopTables();
+
+    void clearPosition();
+    void resetGameState();
+
+    // History stacks, indexed by moveCount - setupCount.
+    std::vector<int32_t> hashHistory, hashHistory2, flagHistory, boardMoves;
+    int setupCount = 0;
+    std::vector<BoardObserver*> observers;
+};

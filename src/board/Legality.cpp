@@ -1,0 +1,60 @@
+// Whether a move word from outside (a front end's move list, a person's drop)
+// is a legal move of the side to move.
+
+#include "board/Board.h"
+
+using namespace Piece;
+
+bool Board::isLegal(int32_t move) {
+    const int from = MoveFunctions::getFrom(move);
+    const int to = MoveFunctions::getTo(move);
+    const int p = MoveFunctions::getPiece(move);
+    const int type = MoveFunctions::moveType(move);
+    const int captured = piece_in_square[to];
+    const int colour = turn == Side::WHITE ? 0 : 1;
+
+    if (pliesLeft() < 1) return false;
+    if (p > 11 || piece_in_square[from] != p || Piece::colour(p) != colour) return false;
+    if (captured != NONE && Piece::colour(captured) == colour) return false;
+    if (captured == KING || captured == BKING) return false;
+    if (MoveFunctions::getCapture(move) != (type == MoveType::EN_PASSANT ? NONE : captured)) return false;
+
+    const Bitboard target = Global::set_Mask[to];
+    if (kind(p) == PAWN) {
+        const bool white = p == WPAWN;
+        const int forward = white ? 8 : -8;
+        const int lastRank = white ? 7 : 0;
+        const Bitboard attacks = white ? Chess::WhitePawnAttackBoard[from] : Chess::BlackPawnAttackBoard[from];
+        const int passant = white ? passantB : passantW;
+        bool reaches;
+        if (type == MoveType::EN_PASSANT) {
+            reaches = to == passant && (attacks & target);
+        } else if (captured != NONE) {
+            reaches = (attacks & target) != 0;
+        } else {
+            const bool single = to == from + forward;
+            const bool dbl = to == from + 2 * forward && Global::rankOf(from) == (white ? 1 : 6) &&
+                             piece_in_square[from + forward] == NONE;
+            reaches = single || dbl;
+        }
+        const bool promotes = Global::rankOf(to) == lastRank;
+        if (!reaches || promotes != MoveType::isPromotion(type)) return false;
+        if (!promotes && type != MoveType::ORDINARY && type != MoveType::EN_PASSANT) return false;
+    } else if (type == MoveType::CASTLE_KING || type == MoveType::CASTLE_QUEEN) {
+        const int rights = colour ? bCastle : wCastle;
+        const bool kingSide = type == MoveType::CASTLE_KING;
+        const int home = colour ? 60 : 4;
+        if (p != (colour ? BKING : WKING) || from != home || to != home + (kingSide ? 2 : -2)) return false;
+        if (!(rights == 7 || rights == (kingSide ? 2 : 3))) return false;
+        if (kingAttacked(turn)) return false;
+        if (!((colour ? getBKingCastle(from) : getWKingCastle(from)) & target)) return false;
+    } else {
+        if (type != MoveType::ORDINARY || !(getAttackBoard(from) & target)) return false;
+    }
+
+    const int side = turn;
+    makeMove(move, false, false);
+    const bool legal = !kingAttacked(side);
+    unMake(move, false, false);
+    return legal;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The one reader of standard input: a thread that splits the input into lines
+// (ended by "\n", "\r" or "\r\n") and queues them. The command loop takes lines
+// from the queue; the search asks without blocking whether one is waiting.
+
+#include <condition_variable>
+#include <memory>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+class ConsoleReader {
+public:
+    // Starts reading the file descriptor (standard input by default).
+    explicit ConsoleReader(int fd = 0);
+    ~ConsoleReader();
+    ConsoleReader(const ConsoleReader&) = delete;
+    ConsoleReader& operator=(const ConsoleReader&) = delete;
+
+    // The next line, waiting for it; nothing once the input has ended and every
+    // line has been taken.
+    std::optional<std::string> readLine();
+    // Whether a line is waiting, or the input has ended.
+    bool ready();
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<std::string> lines;
+        bool ended = false;
+    };
+    static void run(int fd, std::shared_ptr<Shared> shared);
+
+    // Owned jointly with the reading thread, which is detached: it may still be
+    // blocked in read() when the reader is destroyed or the process ends.
+    std::shared_ptr<Shared> shared;
+};

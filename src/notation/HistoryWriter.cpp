@@ -1,0 +1,99 @@
+#include "notation/HistoryWriter.h"
+
+#include <utility>
+
+#include "board/Board.h"
+
+namespace {
+
+std::array<std::string, 64> makeBoardString() {
+    std::array<std::string, 64> names;
+    for (int s = 0; s < 64; ++s) {
+        names[s] = {static_cast<char>('a' + Global::fileOf(s)),
+                    static_cast<char>('1' + Global::rankOf(s))};
+    }
+    return names;
+}
+
+char fileLetter(int s) { return static_cast<char>('a' + Global::fileOf(s)); }
+char rankDigit(int s) { return static_cast<char>('1' + Global::rankOf(s)); }
+bool onLastRank(int s) { return Global::rankOf(s) == 0 || Global::rankOf(s) == 7; }
+
+}  // namespace
+
+const std::array<std::string, 64> HistoryWriter::boardString = makeBoardString();
+const std::array<std::string, 12> HistoryWriter::pieceSt = {"R", "N", "B", "Q", "K", "",
+                                                            "R", "N", "B", "Q", "K", ""};
+
+HistoryWriter::HistoryWriter(Board& board) : Tavrin(board) { history.reserve(100); }
+
+int HistoryWriter::getNumericPosition(std::string_view name) {
+    for (int s = 0; s < 64; ++s) {
+        if (boardString[s] == name) return s;
+    }
+    return -1;
+}
+
+std::string HistoryWriter::getUCIMove(int32_t move) {
+    // UCI writes "no move" as four zeros; "a1a1" would read as a move.
+    if (MoveFunctions::moveOnly(move) == 0) return "0000";
+    const int from = MoveFunctions::getFrom(move);
+    const int to = MoveFunctions::getTo(move);
+    std::string text = boardString[from] + boardString[to];
+    if (Piece::kind(MoveFunctions::getPiece(move)) == Piece::PAWN && onLastRank(to)) {
+        switch (MoveFunctions::moveType(move)) {
+            case MoveType::PROMOTE_QUEEN: text += 'q'; break;
+            case MoveType::PROMOTE_ROOK: text += 'r'; break;
+            case MoveType::PROMOTE_BISHOP: text += 'b'; break;
+            case MoveType::PROMOTE_KNIGHT: text += 'n'; break;
+            default: break;
+        }
+    }
+    return text;
+}
+
+void HistoryWriter::addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount) {
+    const int p = pieces[from];
+    const int kind = Piece::kind(p);
+    std::string text;
+    text.reserve(10);
+
+    if (kind == Piece::KING && Global::absInt(to - from) == 2) {
+        text = to > from ? "O-O" : "O-O-O";
+    } else {
+        text += pieceSt[p];
+
+        // Only rooks, knights and queens are told apart, and pins are not looked
+        // at: the reader of the record resolves the rest the same way.
+        if (kind == Piece::ROOK || kind == Piece::KNIGHT || kind == Piece::QUEEN) {
+            const Bitboard others =
+                Tavrin.getAttack2(to) & Tavrin.pieceBoard[p] & ~(Bitboard{1} << from);
+            if (others != 0) {
+                const Bitboard fromFile = Bitboard{0x0101010101010101} << Global::fileOf(from);
+                text += (others & fromFile) != 0 ? rankDigit(from) : fileLetter(from);
+            }
+        }
+
+        // A pawn that changes file captures, also onto the empty en passant square.
+        const bool pawnCapture = kind == Piece::PAWN && Global::fileOf(to) != Global::fileOf(from);
+        if (pieces[to] != Piece::NONE || pawnCapture) {
+            if (kind == Piece::PAWN) text += fileLetter(from);
+            text += 'x';
+        }
+
+        text += boardString[to];
+
+        // The record writes every promotion as a queen's.
+        if (kind == Piece::PAWN && onLastRank(to)) text += 'Q';
+    }
+
+    text += ' ';
+    if ((static_cast<uint32_t>(moveCount) & 1u) != 0) text += '\n';
+    history.push_back(std::move(text));
+}
+
+void HistoryWriter::removeLastHistory() {
+    if (!history.empty()) history.pop_back();
+}
+
+void HistoryWriter::clearHistory() { history.clear(); }

@@ -1,0 +1,73 @@
+#pragma once
+// The search object: move generation and ordering, the transposition table,
+// history counters and killers, and the perft counters.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+
+#include "board/Board.h"
+#include "search/TransTable.h"
+
+class Engine : public BoardObserver {
+public:
+    explicit Engine(Board& board);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Board& Tavrin;
+
+    // ---- move generation (side: -1 White, +1 Black) -------------------------------
+    // Appends side's quiet moves from index start, sorted by their keys; returns the
+    // new end.
+    int getMoves(int side, int32_t* moves, int start);
+    // Captures, en passant captures and promotions from index 0, sorted as integers.
+    int getCaptures(int side, int32_t* moves);
+    // The legal moves of side, which must be in check, sorted by their keys.
+    int getCheckEscapes(int side, int32_t* moves);
+    // Sorts moves[start..end) with their keys in moveOrder, ascending and stable.
+    void sortNonCaps(int start, int end, int32_t* moves);
+    // Up to two moves the transposition table holds for the current position.
+    int getHashMoves(int index, int32_t* dst) const;
+    bool inCheck(int side) const { return Tavrin.kingAttacked(side); }
+    // Every legal move of the side to move, in the order perft walks them.
+    int getLegalMoves(int32_t* moves);
+
+    // ---- perft ---------------------------------------------------------------------
+    int64_t perft = 0;
+    // Adds the number of leaves depth plies below the position to perft.
+    void Perft(int side, int depth);
+    // One line per legal move: its UCI text and the leaves depth - 1 plies below it.
+    void Divide(int depth, std::ostream& out);
+
+    // ---- tables ----------------------------------------------------------------------
+    // The transposition table's size in buckets; a new table of this size replaces
+    // the current one on resetHash.
+    int HASHSIZE = Global::DEFAULT_HASHSIZE;
+    std::unique_ptr<TransTable> HashTable;
+    // A new, empty transposition table of HASHSIZE buckets.
+    void resetHash();
+    // Sets HASHSIZE to buckets and builds the table. On failure (not positive, too
+    // big to allocate) throws and keeps the current size and table.
+    void resizeHash(int buckets);
+
+    int Hist[64][64]{};   // history counters of Black's moves [from][to]
+    int Hist2[64][64]{};  // history counters of White's moves [from][to]
+    int killerMoves[128][2]{};
+    // Sort keys of the list being generated, index-aligned with it.
+    std::array<int, Global::MAX_MOVES> moveOrder{};
+
+    void newGameStarted() override { resetHash(); }
+
+private:
+    int (&history(int side))[64][64] { return side == Side::WHITE ? Hist2 : Hist; }
+    template <int Side> int quietMoves(int32_t* moves, int n);
+    template <int Side> int captureMoves(int32_t* moves);
+    template <int Side> int checkEscapes(int32_t* moves);
+    // The moves perft walks: evasions in check, else captures then quiet moves;
+    // sorted as the search sorts them only when ordered is set (the counts do not
+    // depend on the order).
+    int generate(int side, bool check, int32_t* moves, bool ordered);
+};

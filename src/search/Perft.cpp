@@ -1,0 +1,42 @@
+// Counting the leaves of the legal move tree, to prove generation and make/unmake.
+
+#include "notation/HistoryWriter.h"
+#include "search/Engine.h"
+
+void Engine::Perft(int side, int depth) {
+    if (depth < 1) {
+        ++perft;
+        return;
+    }
+    const bool check = inCheck(side);
+    int32_t moves[Global::MAX_MOVES];
+    const int n = generate(side, check, moves, false);
+    for (int i = n - 1; i >= 0; --i) {
+        const int32_t m = moves[i];
+        Tavrin.makeMove(m, false, false);
+        // Evasions are generated legal; other moves may leave the king attacked.
+        if (check || !Tavrin.kingAttacked(side)) {
+            if (depth == 1)
+                ++perft;
+            else
+                Perft(-side, depth - 1);
+        }
+        Tavrin.unMake(m, false, false);
+    }
+}
+
+void Engine::Divide(int depth, std::ostream& out) {
+    const int side = Tavrin.turn;
+    const bool check = inCheck(side);
+    int32_t moves[Global::MAX_MOVES];
+    const int n = generate(side, check, moves, true);
+    for (int i = n - 1; i >= 0; --i) {
+        const int32_t m = moves[i];
+        perft = 0;
+        Tavrin.makeMove(m, false, false);
+        const bool legal = check || !Tavrin.kingAttacked(side);
+        if (legal) Perft(-side, depth - 1);
+        Tavrin.unMake(m, false, false);
+        if (legal) out << HistoryWriter::getUCIMove(m) << ' ' << perft << std::endl;
+    }
+}

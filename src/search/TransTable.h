@@ -1,0 +1,59 @@
+#pragma once
+// A fixed-size hash table held as one flat array of 32-bit words. Kind 0 is the
+// search's transposition table: bucket i is words 8i..8i+7, two slots of four
+// words (key, second key, move, packed data). Kinds 1 and 2 are the pawn table
+// (6 words an entry) and the evaluation table (3 words an entry).
+//
+// Packed data word of a search slot:
+//   bits  0-15  score + 21000
+//   bits 16-18  type: 0 upper bound, 1 exact, 2 lower bound, 4 terminal
+//   bits 19-23  remaining depth (0-31)
+//   bit  24     null-move threat
+//   bits 25-27  search age
+
+#include <cstdint>
+#include <memory>
+
+class TransTable {
+public:
+    static constexpr int SEARCH = 0, PAWN = 1, EVAL = 2;
+    static constexpr int UPPER = 0, EXACT = 1, LOWER = 2, TERMINAL = 4;
+    static constexpr int NO_MATCH = 1;
+
+    // Allocates size entries (buckets for kind 0) of zeroed words. Throws
+    // std::bad_alloc when the table cannot be had, std::length_error when
+    // size is not positive or its word count does not fit.
+    TransTable(int kind, int size);
+
+    int getKind() const { return type; }
+    int getSize() const { return size; }
+    int getHashCount() const { return hashCount; }
+    // Sets every word to 0.
+    void clear();
+
+    // Slot offset (0 or 4) whose second key equals key2, or NO_MATCH.
+    int hasHash(int index, int32_t key, int32_t key2) const;
+    int hasSecondHash(int index, int32_t key, int32_t key2) const;
+    int getValue(int index, int slot) const;
+    int getType(int index, int slot) const;
+    int getDepth(int index, int slot) const;
+    int getNullFail(int index, int slot) const;
+    int32_t getMove(int index, int slot) const;
+    void setNew(int index, int slot, int age);
+    void addHash(int index, int32_t key, int32_t key2, int32_t move, int score, int depth, int type,
+                 int nullFail, int age);
+
+    // Raw words, for the tables whose entry formats their owners define.
+    int32_t* words() { return Table.get(); }
+    const int32_t* words() const { return Table.get(); }
+
+private:
+    struct FreeWords {
+        void operator()(int32_t* p) const;
+    };
+    std::unique_ptr<int32_t[], FreeWords> Table;
+    int type;
+    int size;
+    int hashCount = 0;
+    int64_t wordCount;
+};

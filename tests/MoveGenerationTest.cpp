@@ -1,0 +1,263 @@
+// Move generation, ordering and perft against reference counts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+#include "board/Text.h"
+#include "search/Engine.h"
+
+namespace {
+using MoveFunctions::getValue;
+using MoveFunctions::moveType;
+
+struct Fixture {
+    std::unique_ptr<Board> board = std::make_unique<Board>();
+    Engine engine{*board};
+    explicit Fixture(const char* fen = nullptr) {
+        board->newGame();
+        if (fen) board->acceptFen(fen);
+    }
+    std::vector<std::string> texts(const int32_t* moves, int n) const {
+        std::vector<std::string> t;
+        for (int i = 0; i < n; ++i) t.push_back(HistoryWriter::getUCIMove(moves[i]));
+        return t;
+    }
+};
+
+int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
+
+struct PerftLine {
+    std::string fen;
+    std::vector<std::pair<int, int64_t>> counts;  // depth, leaves
+};
+
+std::vector<PerftLine> readPerftFile() {
+    std::ifstream in(std::string(TAVRIN_TEST_DATA) + "/perft.epd");
+    std::vector<PerftLine> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (Text::trim(line).empty() || line[0] == '#') continue;
+        std::stringstream parts(line);
+        PerftLine p;
+        std::getline(parts, p.fen, ';');
+        p.fen = std::string(Text::trim(p.fen));
+        std::string field;
+        while (std::getline(parts, field, ';')) {
+            std::stringstream f(field);
+            std::string depth;
+            int64_t count;
+            f >> depth >> count;
+            p.counts.emplace_back(std::stoi(depth.substr(1)), count);
+        }
+        lines.push_back(p);
+    }
+    return lines;
+}
+
+// Every position of the reference file, each depth within the node budget, with
+// the board restored exactly afterwards.
+void runPerftFile(int64_t minNodes, int64_t maxNodes) {
+    const auto lines = readPerftFile();
+    ASSERT_GT(lines.size(), 10u);
+    int checked = 0;
+    for (const PerftLine& p : lines) {
+        Fixture f(p.fen.c_str());
+        const int32_t key = f.board->hashValue, key2 = f.board->hashValue2, pawn = f.board->pawnHash;
+        const auto squares = f.board->piece_in_square;
+        for (auto [depth, expected] : p.counts) {
+            if (expected < minNodes || expected > maxNodes) continue;
+            f.engine.perft = 0;
+            f.engine.Perft(f.board->turn, depth);
+            EXPECT_EQ(f.engine.perft, expected) << p.fen << " depth " << depth;
+            ++checked;
+        }
+        EXPECT_EQ(f.board->hashValue, key);
+        EXPECT_EQ(f.board->hashValue2, key2);
+        EXPECT_EQ(f.board->pawnHash, pawn);
+        EXPECT_EQ(f.board->piece_in_square, squares);
+    }
+    EXPECT_GT(checked, 0);
+}
+}  // namespace
+
+TEST(MoveGeneration, StartPosition) {
+    Fixture f;
+    int32_t moves[Global::MAX_MOVES];
+    EXPECT_EQ(f.engine.getCaptures(Side::WHITE, moves), 0);
+    const int n = f.engine.getMoves(Side::WHITE, moves, 0);
+    EXPECT_EQ(n, 20);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(getValue(moves[i]), 60);
+        EXPECT_EQ(MoveFunctions::getCapture(moves[i]), -1);
+    }
+    // Knights towards the centre score highest and are tried first (from the end).
+    EXPECT_EQ(HistoryWriter::getUCIMove(moves[n - 1]), "g1f3");
+}
+
+TEST(MoveGeneration, CapturesAndPromotionsAreOrderedByValue) {
+    Fixture f("3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    int32_t moves[Global::MAX_MOVES];
+    const int n = f.engine.getCaptures(Side::WHITE, moves);
+    ASSERT_EQ(n, 8);
+    // Under-promotions first (value 0), queen promotions last (220).
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(getValue(moves[i]), 0);
+    EXPECT_EQ(getValue(moves[6]), 220);
+    EXPECT_EQ(getValue(moves[7]), 220);
+    const auto t = f.texts(moves, n);
+    EXPECT_EQ(std::set<std::string>(t.begin(), t.end()),
+              (std::set<std::string>{"e7e8q", "e7e8r", "e7e8b", "e7e8n", "e7d8q", "e7d8r", "e7d8b", "e7d8n"}));
+    // The capture of the rook sorts above the push: captured-piece bits are higher.
+    EXPECT_EQ(t[7], "e7d8q");
+
+    Fixture g("4k3/8/8/3q4/4P3/8/8/3QK3 w - - 0 1");
+    const int m = g.engine.getCaptures(Side::WHITE, moves);
+    ASSERT_EQ(m, 2);
+    EXPECT_EQ(getValue(moves[1]), 204);  // pawn takes queen
+    EXPECT_EQ(getValue(moves[0]), 201);  // queen takes queen
+}
+
+TEST(MoveGeneration, CastlingFollowsTheRights) {
+    Fixture f("r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1");
+    f.board->wCastle = 3;
+    int32_t moves[Global::MAX_MOVES];
+    const int n = f.engine.getMoves(Side::WHITE, moves, 0);
+    const auto t = f.texts(moves, n);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "e1c1"), 1);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "e1g1"), 0);
+    for (int i = 0; i < n; ++i)
+        if (t[i] == "e1c1") {
+            EXPECT_EQ(moveType(moves[i]), MoveType::CASTLE_QUEEN);
+        }
+}
+
+TEST(MoveGeneration, CheckEscapes) {
+    int32_t moves[Global::MAX_MOVES];
+    // Double check: king moves only.
+    {
+        Fixture f("4r1k1/8/8/8/8/3n4/8/R3KB1R w KQ - 0 1");
+        ASSERT_TRUE(f.engine.inCheck(Side::WHITE));
+        const int n = f.engine.getCheckEscapes(Side::WHITE, moves);
+        ASSERT_GT(n, 0);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(MoveFunctions::getPiece(moves[i]), Piece::WKING);
+    }
+    // A pawn blocking a check on the last rank may become any of four pieces.
+    {
+        Fixture f("r6K/1P6/8/8/8/8/8/k7 w - - 0 1");
+        const int n = f.engine.getCheckEscapes(Side::WHITE, moves);
+        const auto t = f.texts(moves, n);
+        for (const char* m : {"b7b8q", "b7b8r", "b7b8b", "b7b8n", "b7a8q", "b7a8n"})
+            EXPECT_EQ(std::count(t.begin(), t.end(), m), 1) << m;
+    }
+    // Capturing a checking pawn en passant.
+    {
+        Fixture f("k7/8/8/3pP3/4K3/8/8/8 w - d6 0 1");
+        const int n = f.engine.getCheckEscapes(Side::WHITE, moves);
+        const auto t = f.texts(moves, n);
+        EXPECT_EQ(std::count(t.begin(), t.end(), "e5d6"), 1);
+    }
+    // Every evasion is legal, and every legal move is an evasion.
+    for (const char* fen : {"4k3/8/8/8/1b6/8/8/4K2R w K - 0 1", "4k3/8/8/8/8/3n4/8/R3K3 w Q - 0 1",
+                            "3qk3/8/8/8/8/8/4R3/K7 b - - 0 1"}) {
+        Fixture f(fen);
+        const int side = f.board->turn;
+        ASSERT_TRUE(f.engine.inCheck(side)) << fen;
+        const int n = f.engine.getCheckEscapes(side, moves);
+        int32_t all[Global::MAX_MOVES];
+        const int m = f.engine.getMoves(side, all, f.engine.getCaptures(side, all));
+        std::set<int32_t> legal;
+        for (int i = 0; i < m; ++i) {
+            const int type = moveType(all[i]);
+            if (type == MoveType::CASTLE_KING || type == MoveType::CASTLE_QUEEN) continue;  // never out of check
+            f.board->makeMove(all[i], false, false);
+            if (!f.board->kingAttacked(side)) legal.insert(MoveFunctions::moveOnly(all[i]));
+            f.board->unMake(all[i], false, false);
+        }
+        std::set<int32_t> escapes;
+        for (int i = 0; i < n; ++i) escapes.insert(MoveFunctions::moveOnly(moves[i]));
+        EXPECT_EQ(escapes, legal) << fen;
+    }
+}
+
+TEST(MoveGeneration, SortNonCapsIsStable) {
+    Fixture f;
+    int32_t moves[5] = {10, 11, 12, 13, 14};
+    const int keys[5] = {3, 1, 3, 0, 1};
+    std::copy(keys, keys + 5, f.engine.moveOrder.begin());
+    f.engine.sortNonCaps(0, 5, moves);
+    EXPECT_EQ(std::vector<int32_t>(moves, moves + 5), (std::vector<int32_t>{13, 11, 14, 10, 12}));
+}
+
+TEST(MoveGeneration, HashMovesOfTheCurrentPosition) {
+    Fixture f;
+    const int index = f.board->hashValue % f.engine.HASHSIZE;
+    int32_t dst[2];
+    EXPECT_EQ(f.engine.getHashMoves(index, dst), 0);
+    const int32_t e4 = MoveFunctions::makeMove(*f.board, sq("e4"), sq("e2"));
+    const int32_t d4 = MoveFunctions::makeMove(*f.board, sq("d4"), sq("d2"));
+    f.engine.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, e4, 10, 5, 1, 0, 0);
+    f.engine.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, e4, 10, 3, 1, 0, 0);
+    EXPECT_EQ(f.engine.getHashMoves(index, dst), 1);
+    EXPECT_EQ(dst[0], e4);
+    f.engine.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, d4, 10, 2, 1, 0, 0);
+    ASSERT_EQ(f.engine.getHashMoves(index, dst), 2);
+    EXPECT_EQ(dst[1], d4);
+}
+
+// The most moves a position can have stays within one list.
+TEST(MoveGeneration, CrowdedPositionsFitTheList) {
+    for (const char* fen : {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
+                            "3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/3Q4/1Q4Qp/1Q2QKqk w - - 0 1",
+                            "QQQQQQQk/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK w - - 0 1"}) {
+        Fixture f;
+        try {
+            f.board->acceptFen(fen);
+        } catch (const std::invalid_argument&) {
+            continue;  // not a position the board holds
+        }
+        int32_t moves[Global::MAX_MOVES];
+        const int n = f.engine.getMoves(f.board->turn, moves, f.engine.getCaptures(f.board->turn, moves));
+        EXPECT_LE(n, Global::MAX_MOVES);
+        f.engine.perft = 0;
+        f.engine.Perft(f.board->turn, 2);
+        EXPECT_GT(f.engine.perft, 0);
+    }
+}
+
+TEST(Perft, ReferenceCountsQuick) { runPerftFile(0, 2'000'000); }
+
+TEST(Perft, DivideListsEveryLegalMoveInSearchOrder) {
+    Fixture f;
+    std::ostringstream out;
+    f.engine.Divide(2, out);
+    std::istringstream lines(out.str());
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
+        EXPECT_EQ(line.substr(line.size() - 3), " 20") << line;
+    }
+    EXPECT_EQ(n, 20);
+    EXPECT_EQ(out.str().substr(0, 7), "g1f3 20");
+
+    Fixture p("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    std::ostringstream promo;
+    p.engine.Divide(1, promo);
+    for (const char* m : {"b7b8q 1", "b7b8r 1", "b7b8b 1", "b7b8n 1"})
+        EXPECT_NE(promo.str().find(m), std::string::npos) << m;
+    // Illegal moves print nothing: the pinned rook cannot leave the file.
+    Fixture pin("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1");
+    std::ostringstream pinned;
+    pin.engine.Divide(1, pinned);
+    EXPECT_EQ(pinned.str().find("e2d2"), std::string::npos);
+    EXPECT_NE(pinned.str().find("e2e8 1"), std::string::npos);
+}
+
+TEST(Slow, PerftReferenceCountsDeep) { runPerftFile(2'000'001, 200'000'000); }

@@ -1,0 +1,283 @@
+// Square and move text, the game record and the UCI move-list intake.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+#include "notation/HistoryWriter.h"
+
+namespace {
+
+using MoveFunctions::makeMove;
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+int sq(std::string_view name) { return HistoryWriter::getNumericPosition(name); }
+
+// The word for a UCI text on b, built without the intake: four characters as the
+// board's own builder makes it, a fifth character giving the promotion type.
+int32_t wordFor(const Board& b, std::string_view uci) {
+    const int from = sq(uci.substr(0, 2)), to = sq(uci.substr(2, 2));
+    if (uci.size() == 4) return makeMove(b, to, from);
+    const int type = uci[4] == 'q' ? 5 : uci[4] == 'r' ? 6 : uci[4] == 'b' ? 7 : 1;
+    return makeMove(to, from, b.piece_in_square[from], b.piece_in_square[to], type, 0);
+}
+
+void play(Board& b, std::string_view uci) { b.makeMove(wordFor(b, uci), true, true); }
+
+std::vector<std::string> recordedUci(const Board& b) {
+    std::vector<std::string> out;
+    for (int i = 0; i < b.recordedPlies(); ++i) out.push_back(HistoryWriter::getUCIMove(b.recordedMove(i)));
+    return out;
+}
+
+// ---- square names -------------------------------------------------------------
+
+TEST(SquareNames, NamesRoundTripAndLookupIsExact) {
+    EXPECT_EQ(HistoryWriter::boardString[0], "a1");
+    EXPECT_EQ(HistoryWriter::boardString[7], "h1");
+    EXPECT_EQ(HistoryWriter::boardString[56], "a8");
+    EXPECT_EQ(HistoryWriter::boardString[63], "h8");
+    for (int s = 0; s < 64; ++s) EXPECT_EQ(sq(HistoryWriter::boardString[s]), s);
+
+    const struct {
+        const char* name;
+        int square;
+    } cases[] = {{"e4", 28}, {"E4", -1}, {"e9", -1}, {"", -1}, {"e", -1},
+                 {"e4 ", -1}, {" e4", -1}, {"i1", -1}, {"a0", -1}};
+    for (const auto& c : cases) EXPECT_EQ(sq(c.name), c.square) << '"' << c.name << '"';
+}
+
+// ---- UCI text -------------------------------------------------------------------
+
+TEST(UciText, WritesSquaresAndPromotionLetter) {
+    const struct {
+        int32_t move;
+        const char* text;
+    } cases[] = {
+        {makeMove(28, 12, 5, -1, 0, 0), "e2e4"},
+        {makeMove(60, 52, 5, -1, 1, 0), "e7e8n"},
+        {makeMove(60, 52, 5, -1, 5, 0), "e7e8q"},
+        {makeMove(60, 52, 5, -1, 6, 0), "e7e8r"},
+        {makeMove(59, 52, 5, 9, 7, 0), "e7d8b"},
+        {makeMove(1, 9, 11, -1, 6, 0), "b2b1r"},
+        {makeMove(6, 4, 4, -1, 2, 0), "e1g1"},
+        {makeMove(58, 60, 10, -1, 3, 0), "e8c8"},
+        {makeMove(43, 36, 5, -1, 4, 0), "e5d6"},
+        {makeMove(56, 0, 0, 6, 0, 0), "a1a8"},  // a rook reaching the last rank gets no letter
+        {MoveFunctions::setValue(makeMove(28, 12, 5, -1, 0, 0), 300), "e2e4"},
+        {0, "0000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HistoryWriter::getUCIMove(c.move), c.text) << c.text;
+}
+
+// ---- game record ------------------------------------------------------------------
+
+TEST(GameRecord, EverySecondEntryEndsTheLine) {
+    Board b;
+    b.newGame();
+    for (const char* m : {"e2e4", "e7e5", "g1f3", "b8c6"}) play(b, m);
+    const std::vector<std::string> expected = {"e4 ", "e5 \n", "Nf3 ", "Nc6 \n"};
+    EXPECT_EQ(b.writer.getHistory(), expected);
+}
+
+TEST(GameRecord, LineBreaksFollowTheSetUpMoveNumber) {
+    // Move number 5 with Black to move: four plies counted, so Black's entry
+    // opens a line and White's reply closes it.
+    Board b;
+    b.acceptFen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 5");
+    play(b, "e8d8");
+    play(b, "e2e4");
+    const std::vector<std::string> expected = {"Kd8 ", "e4 \n"};
+    EXPECT_EQ(b.writer.getHistory(), expected);
+}
+
+TEST(GameRecord, TakeBackAndNewGameShortenTheRecord) {
+    Board b;
+    b.newGame();
+    play(b, "e2e4");
+    const int32_t reply = wordFor(b, "e7e5");
+    b.makeMove(reply, true, true);
+    b.unMake(reply, true, true);
+    EXPECT_EQ(b.writer.getHistory(), std::vector<std::string>{"e4 "});
+    play(b, "d7d5");
+    EXPECT_EQ(b.writer.getHistory().back(), "d5 \n");
+
+    b.makeMove(wordFor(b, "g1f3"), false, false);  // a search move is not recorded
+    EXPECT_EQ(b.writer.getHistory().size(), 2u);
+
+    b.newGame();
+    EXPECT_TRUE(b.writer.getHistory().empty());
+    play(b, "e2e4");
+    b.acceptFen(START);
+    EXPECT_TRUE(b.writer.getHistory().empty());
+}
+
+TEST(GameRecord, AlgebraicTextOfOneMove) {
+    const struct {
+        const char* what;
+        const char* fen;
+        const char* uci;
+        const char* text;
+    } cases[] = {
+        {"white king side", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "O-O"},
+        {"white queen side", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", "O-O-O"},
+        {"black king side", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", "O-O"},
+        {"black queen side", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "O-O-O"},
+        {"king step", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "e1f2", "Kf2"},
+        {"knight, file letter", "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "b1d2", "Nbd2"},
+        {"knight, rank digit", "4k3/8/8/8/8/3N4/8/3NK3 w - - 0 1", "d1f2", "N1f2"},
+        {"rank digit wins over file letter", "4k3/8/8/8/8/1N6/8/1N3NK1 w - - 0 1", "b1d2", "N1d2"},
+        {"rook, file letter", "4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "a1d1", "Rad1"},
+        {"rook, rank digit", "4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},
+        {"blocked rook is no candidate", "4k3/8/8/8/8/8/8/R3K2R w - - 0 1", "a1d1", "Rd1"},
+        {"queen, file letter", "7k/8/8/8/Q7/8/8/4Q2K w - - 0 1", "a4e4", "Qae4"},
+        {"black rooks", "r6r/4k3/8/8/8/8/8/4K3 b - - 0 1", "h8d8", "Rhd8"},
+        {"knight capture", "4k3/8/8/4p3/6N1/8/8/4K3 w - - 0 1", "g4e5", "Nxe5"},
+        {"knight capture, file letter", "4k3/8/8/4p3/2N3N1/8/8/4K3 w - - 0 1", "g4e5", "Ngxe5"},
+        {"enemy knight is no candidate", "4k3/8/2n5/4p3/6N1/8/8/4K3 w - - 0 1", "g4e5", "Nxe5"},
+        {"bishops never", "4k3/8/8/8/8/8/2B5/4K2B w - - 0 1", "c2e4", "Be4"},
+        {"pawn push", START, "e2e4", "e4"},
+        {"pawn capture", "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", "exd5"},
+        {"pawns never", "4k3/8/8/4p3/3P1P2/8/8/4K3 w - - 0 1", "d4e5", "dxe5"},
+        {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "exd6"},
+        {"black en passant", "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", "exd3"},
+        {"promotion capture", "4r2k/3P4/8/8/8/8/8/4K3 w - - 0 1", "d7e8", "dxe8Q"},
+        {"promotion push", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8", "e8Q"},
+        {"under-promotion is written as queen", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8n", "e8Q"},
+        {"black promotion capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1r", "bxa1Q"},
+    };
+    for (const auto& c : cases) {
+        Board b;
+        b.acceptFen(c.fen);
+        play(b, c.uci);
+        ASSERT_EQ(b.writer.getHistory().size(), 1u) << c.what;
+        // Move number 1: the first entry ends in a blank only.
+        EXPECT_EQ(b.writer.getHistory()[0], std::string(c.text) + " ") << c.what;
+    }
+}
+
+// ---- move-list intake ---------------------------------------------------------------
+
+TEST(MoveIntake, FrontSpaceIsEverythingOutsideBangToZ) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {" e2e4", "e2e4"},      {"\t\n e2e4 ", "e2e4 "}, {"", ""},
+        {"   ", " "},           {" \t", "\t"},           {"{|}~e2", "e2"},
+        {"\x7f\xc3\xa9" "a", "a"}, {"~", "~"},           {"!x", "!x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HistoryWriter::removeFrontWhiteSpace(c.in), c.out) << '"' << c.in << '"';
+}
+
+TEST(MoveIntake, PlaysTokensUntilOneIsNotALegalMove) {
+    const struct {
+        const char* what;
+        const char* fen;
+        const char* text;
+        bool complete;
+        std::vector<std::string> played;
+    } cases[] = {
+        {"leading blank", START, " e2e4 e7e5", true, {"e2e4", "e7e5"}},
+        {"several blanks", START, "e2e4   e7e5", true, {"e2e4", "e7e5"}},
+        {"tabs and line feeds after a blank", START, "e2e4 \t\n e7e5", true, {"e2e4", "e7e5"}},
+        {"trailing blank", START, "e2e4 e7e5 ", true, {"e2e4", "e7e5"}},
+        {"empty text", START, "", true, {}},
+        {"blanks only", START, "   ", true, {}},
+        {"trailing fragment", START, "e2e4 e7", false, {"e2e4"}},
+        {"tab does not end a token", START, "e2e4\te7e5", false, {}},
+        {"line feed is part of the token", START, "e2e4 e7e5\n", false, {"e2e4"}},
+        {"unknown fifth letter", START, "e2e4 e7e5x g1f3", false, {"e2e4"}},
+        {"upper-case promotion letter", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8Q", false, {}},
+        {"six characters", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8=q", false, {}},
+        {"not a square", START, "e2e4 i7i5 g1f3", false, {"e2e4"}},
+        {"upper-case square", START, "E2E4", false, {}},
+        {"letter on a non-pawn", START, "g1f3q", false, {}},
+        {"letter on a pawn short of the last rank", START, "e2e4q", false, {}},
+        {"empty from square", START, "e3e4 e2e4", false, {}},
+        {"wrong side", START, "e2e4 d2d4 e7e5", false, {"e2e4"}},
+        {"black piece first", START, "e7e5", false, {}},
+        {"pawn cannot go three", START, "e2e5", false, {}},
+        {"knight shape", START, "g1g3", false, {}},
+        {"own piece on the target", START, "d1d2", false, {}},
+        {"pinned bishop", "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3", false, {}},
+        {"king into check", "4k3/8/8/8/8/8/r7/4K3 w - - 0 1", "e1e2", false, {}},
+        {"castling without the right", "r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", "e1g1", false, {}},
+        {"castling through check", "4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1", false, {}},
+        {"en passant in the list", START, "e2e4 a7a6 e4e5 d7d5 e5d6", true,
+         {"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"}},
+        {"castling both sides", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1 e8c8", true, {"e1g1", "e8c8"}},
+        {"promotions", "7k/4P3/8/8/8/8/1p6/4K3 w - - 0 1", "e7e8n b2b1r", true, {"e7e8n", "b2b1r"}},
+        {"plain promotion is a queen", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8", true, {"e7e8q"}},
+    };
+    for (const auto& c : cases) {
+        Board b;
+        b.acceptFen(c.fen);
+        EXPECT_EQ(b.writer.acceptMoves(c.text), c.complete) << c.what;
+        EXPECT_EQ(recordedUci(b), c.played) << c.what;
+        // Stopping leaves a consistent game: each played move recorded once, the
+        // side to move the one after the last of them.
+        EXPECT_EQ(b.writer.getHistory().size(), c.played.size()) << c.what;
+        const int side = c.fen[std::string_view(c.fen).find(' ') + 1] == 'w' ? Side::WHITE : Side::BLACK;
+        EXPECT_EQ(b.turn, c.played.size() % 2 == 0 ? side : -side) << c.what;
+    }
+}
+
+TEST(MoveIntake, BuildsTheWordFromTheBoard) {
+    const struct {
+        const char* what;
+        const char* fen;
+        const char* uci;
+        int32_t word;
+    } cases[] = {
+        {"castling by the king's move", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", makeMove(6, 4, 4, -1, 2, 0)},
+        {"black queen side", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", makeMove(58, 60, 10, -1, 3, 0)},
+        {"four characters promote to a queen", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8", makeMove(60, 52, 5, -1, 5, 0)},
+        {"knight promotion", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8n", makeMove(60, 52, 5, -1, 1, 0)},
+        {"bishop promotion", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8b", makeMove(60, 52, 5, -1, 7, 0)},
+        {"rook promotion with capture", "2r4k/3P4/8/8/8/8/8/4K3 w - - 0 1", "d7c8r", makeMove(58, 51, 5, 6, 6, 0)},
+        {"black promotion with capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1q", makeMove(0, 9, 11, 0, 5, 0)},
+        {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", makeMove(43, 36, 5, -1, 4, 0)},
+        {"capture", "4k3/8/8/4p3/6N1/8/8/4K3 w - - 0 1", "g4e5", makeMove(36, 30, 1, 11, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        Board b;
+        b.acceptFen(c.fen);
+        ASSERT_TRUE(b.writer.acceptMoves(c.uci)) << c.what;
+        ASSERT_EQ(b.recordedPlies(), 1) << c.what;
+        EXPECT_EQ(MoveFunctions::moveOnly(b.recordedMove(0)), c.word) << c.what;
+    }
+}
+
+TEST(MoveIntake, CastlingAndPromotionChangeTheBoard) {
+    Board b;
+    b.acceptFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    ASSERT_TRUE(b.writer.acceptMoves("e1g1 e8c8"));
+    EXPECT_EQ(b.piece_in_square[sq("g1")], Piece::WKING);
+    EXPECT_EQ(b.piece_in_square[sq("f1")], Piece::WROOK);
+    EXPECT_EQ(b.piece_in_square[sq("c8")], Piece::BKING);
+    EXPECT_EQ(b.piece_in_square[sq("d8")], Piece::BROOK);
+
+    b.acceptFen("2r4k/3P4/8/8/8/8/8/4K3 w - - 0 1");
+    ASSERT_TRUE(b.writer.acceptMoves("d7c8r"));
+    EXPECT_EQ(b.piece_in_square[sq("c8")], Piece::WROOK);
+    EXPECT_EQ(b.piece_in_square[sq("d7")], Piece::NONE);
+}
+
+TEST(MoveIntake, StopsWhenTheHistoryIsFull) {
+    // Knights out and back: every ply legal, and one more than the history holds.
+    std::string text;
+    const char* cycle[] = {"g1f3 ", "g8f6 ", "f3g1 ", "f6g8 "};
+    for (int i = 0; i <= Global::MAX_PLIES; ++i) text += cycle[i % 4];
+    Board b;
+    b.newGame();
+    EXPECT_FALSE(b.writer.acceptMoves(text));
+    EXPECT_EQ(b.recordedPlies(), Global::MAX_PLIES);
+    EXPECT_EQ(b.pliesLeft(), 0);
+    EXPECT_EQ(b.writer.getHistory().size(), static_cast<std::size_t>(Global::MAX_PLIES));
+}
+
+}  // namespace

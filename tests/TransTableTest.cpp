@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "search/TransTable.h"
+
+namespace {
+
+constexpr int AGE = 3;
+
+// Slot offsets that addHash chose, read back through the second key.
+int slotOf(const TransTable& t, int index, int32_t key2) { return t.hasHash(index, 0, key2); }
+
+TEST(TransTableTest, SizesAndKinds) {
+    struct Case {
+        int kind, size, width;
+    };
+    for (const Case c : {Case{TransTable::SEARCH, 4, 8}, Case{TransTable::PAWN, 5, 6},
+                         Case{TransTable::EVAL, 7, 3}}) {
+        SCOPED_TRACE(c.kind);
+        TransTable t(c.kind, c.size);
+        EXPECT_EQ(t.getKind(), c.kind);
+        EXPECT_EQ(t.getSize(), c.size);
+        // Every word of the kind's width is there and zero (the sanitizer build
+        // catches a short allocation).
+        const int words = c.size * c.width;
+        for (int i = 0; i < words; ++i) ASSERT_EQ(t.words()[i], 0) << i;
+        t.words()[words - 1] = -1;
+        t.words()[0] = 17;
+        t.clear();
+        EXPECT_EQ(t.words()[words - 1], 0);
+        EXPECT_EQ(t.words()[0], 0);
+    }
+}
+
+TEST(TransTableTest, RejectsSizesItCannotIndex) {
+    EXPECT_THROW(TransTable(TransTable::SEARCH, 0), std::length_error);
+    EXPECT_THROW(TransTable(TransTable::EVAL, -1), std::length_error);
+    // 2^28 buckets of 8 words need word index 2^31.
+    EXPECT_THROW(TransTable(TransTable::SEARCH, 1 << 28), std::length_error);
+    EXPECT_THROW(TransTable(TransTable::PAWN, std::numeric_limits<int>::max()), std::length_error);
+    EXPECT_THROW(TransTable(7, 16), std::invalid_argument);
+}
+
+TEST(TransTableTest, FreshTableMatchesNothing) {
+    TransTable t(TransTable::SEARCH, 64);
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(t.hasHash(i, 99, 12345), TransTable::NO_MATCH);
+        ASSERT_EQ(t.hasSecondHash(i, 99, 12345), TransTable::NO_MATCH);
+    }
+    EXPECT_EQ(t.getHashCount(), 0);
+}
+
+TEST(TransTableTest, StoresAndReadsEveryField) {
+    TransTable t(TransTable::SEARCH, 16);
+    // Bits above 22 of the move word (its ordering value) are not stored.
+    const int32_t move = static_cast<int32_t>(0xFF800000u | 0x123456u);
+    t.addHash(9, 777, -5, move, -20000, 31, TransTable::TERMINAL, 1, 7);
+
+    ASSERT_EQ(t.hasHash(9, 777, -5), 0);
+    EXPECT_EQ(t.getValue(9, 0), -20000);
+    EXPECT_EQ(t.getType(9, 0), TransTable::TERMINAL);
+    EXPECT_EQ(t.getDepth(9, 0), 31);
+    EXPECT_EQ(t.getNullFail(9, 0), 1);
+    EXPECT_EQ(t.getMove(9, 0), 0x123456);
+
+    const int32_t* w = t.words() + 8 * 9;
+    EXPECT_EQ(w[0], 777);
+    EXPECT_EQ(w[1], -5);
+    EXPECT_EQ(static_cast<uint32_t>(w[3]), 1000u | (4u << 16) | (31u << 19) | (1u << 24) | (7u << 25));
+    EXPECT_EQ(t.getHashCount(), 1);
+    // Neighbouring buckets are untouched.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(t.words()[8 * 8 + i], 0);
+        EXPECT_EQ(t.words()[8 * 10 + i], 0);
+    }
+}
+
+TEST(TransTableTest, ScoreFieldEncodingAndClamping) {
+    struct Case {
+        int score, field, readBack;
+    };
+    const Case cases[] = {
+        {-20000, 1000, -20000}, {0, 21000, 0},         {44535, 0xFFFF, 44535},
+        {-21000, 0, -21000},    {44536, 0xFFFF, 44535}, {-30000, 0, -21000},
+        {1 << 30, 0xFFFF, 44535},
+    };
+    TransTable t(TransTable::SEARCH, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        t.clear();
+        t.addHash(0, 1, 2, 0, c.score, 5, TransTable::LOWER, 0, 1);
+        const uint32_t p = static_cast<uint32_t>(t.words()[3]);
+        EXPECT_EQ(p & 0xFFFFu, static_cast<uint32_t>(c.field));
+        EXPECT_EQ(t.getValue(0, 0), c.readBack);
+        // An out-of-range score must not leak into the type or depth.
+        EXPECT_EQ(t.getType(0, 0), TransTable::LOWER);
+        EXPECT_EQ(t.getDepth(0, 0), 5);
+    }
+}
+
+TEST(TransTableTest, ReplacementKeepsDeepestCurrentEntryInSlotZero) {
+    TransTable t(TransTable::SEARCH, 4);
+    const int b = 2;
+    t.addHash(b, 10, 100, 0, 0, 5, TransTable::EXACT, 0, AGE);
+    EXPECT_EQ(slotOf(t, b, 100), 0);
+
+    // Shallower, same age: slot 1, and a later shallower entry replaces it.
+    t.addHash(b, 11, 101, 0, 0, 3, TransTable::EXACT, 0, AGE);
+    EXPECT_EQ(slotOf(t, b, 100), 0);
+    EXPECT_EQ(slotOf(t, b, 101), 4);
+    t.addHash(b, 12, 102, 0, 0, 4, TransTable::EXACT, 0, AGE);
+    EXPECT_EQ(slotOf(t, b, 100), 0);
+    EXPECT_EQ(slotOf(t, b, 101), TransTable::NO_MATCH);
+    EXPECT_EQ(slotOf(t, b, 102), 4);
+    EXPECT_EQ(t.getHashCount(), 2);
+
+    // Equal depth replaces slot 0; slot 1 is left alone.
+    t.addHash(b, 13, 103, 0, 0, 5, TransTable::EXACT, 0, AGE);
+    EXPECT_EQ(slotOf(t, b, 103), 0);
+    EXPECT_EQ(slotOf(t, b, 102), 4);
+    // A shallower entry of another age replaces slot 0 as well.
+    t.addHash(b, 14, 104, 0, 0, 0, TransTable::UPPER, 0, AGE + 1);
+    EXPECT_EQ(slotOf(t, b, 104), 0);
+    EXPECT_EQ(slotOf(t, b, 102), 4);
+    // Writing over filled slots does not count them again.
+    EXPECT_EQ(t.getHashCount(), 2);
+}
+
+TEST(TransTableTest, MatchingComparesOnlyTheSecondKey) {
+    TransTable t(TransTable::SEARCH, 2);
+    t.addHash(1, 50, 500, 0, 0, 9, TransTable::EXACT, 0, AGE);
+    t.addHash(1, 51, 501, 0, 0, 2, TransTable::EXACT, 0, AGE);
+    // A different first key with the same second key is the same position.
+    EXPECT_EQ(t.hasHash(1, 12345, 500), 0);
+    EXPECT_EQ(t.hasHash(1, 12345, 501), 4);
+    // hasSecondHash looks at slot 1 only.
+    EXPECT_EQ(t.hasSecondHash(1, 50, 500), TransTable::NO_MATCH);
+    EXPECT_EQ(t.hasSecondHash(1, 51, 501), 4);
+}
+
+TEST(TransTableTest, SetNewChangesOnlyTheAge) {
+    TransTable t(TransTable::SEARCH, 1);
+    t.addHash(0, 1, 2, 0x7FFFFF, -123, 17, TransTable::UPPER, 1, 6);
+    t.addHash(0, 3, 4, 0, 55, 1, TransTable::LOWER, 0, 6);
+    const uint32_t before0 = static_cast<uint32_t>(t.words()[3]);
+    const uint32_t before1 = static_cast<uint32_t>(t.words()[7]);
+
+    t.setNew(0, 0, 1);
+    EXPECT_EQ(static_cast<uint32_t>(t.words()[3]), (before0 & ~(7u << 25)) | (1u << 25));
+    EXPECT_EQ(static_cast<uint32_t>(t.words()[7]), before1);
+    EXPECT_EQ(t.getValue(0, 0), -123);
+    EXPECT_EQ(t.getDepth(0, 0), 17);
+    EXPECT_EQ(t.getNullFail(0, 0), 1);
+
+    // The refreshed age decides replacement: a shallower entry of age 1 now goes
+    // to slot 1, one of age 6 to slot 0.
+    t.addHash(0, 5, 6, 0, 0, 2, TransTable::EXACT, 0, 1);
+    EXPECT_EQ(slotOf(t, 0, 6), 4);
+    t.addHash(0, 7, 8, 0, 0, 2, TransTable::EXACT, 0, 6);
+    EXPECT_EQ(slotOf(t, 0, 8), 0);
+}
+
+}  // namespace
