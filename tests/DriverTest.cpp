@@ -1,0 +1,125 @@
+// The console protocol, spoken to the real binary through its standard input.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+struct EngineRun {
+    std::vector<std::string> lines;
+    int status;
+};
+
+// Runs the engine on the given input and collects its standard output.
+EngineRun runEngine(const std::string& input) {
+    const std::string path = testing::TempDir() + "tavrin_input_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    std::ofstream(path) << input;
+    const std::string command = std::string(TAVRIN_BINARY) + " < " + path + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    EngineRun run;
+    std::string line;
+    for (int c; (c = fgetc(pipe)) != EOF;) {
+        if (c == '\n') {
+            run.lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    if (!line.empty()) run.lines.push_back(line);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::vector<std::string> BANNER = {"plus 7 is 4328785920", "id name Tavrin", "id author Brenwick",
+                                         "option name Hash type spin default 8 min 8 max 512", "uciok"};
+
+std::vector<std::string> afterBanner(const EngineRun& run) {
+    if (run.lines.size() < BANNER.size()) return run.lines;
+    return {run.lines.begin() + BANNER.size(), run.lines.end()};
+}
+}  // namespace
+
+TEST(Driver, FirstWordsAndBanner) {
+    EngineRun run = runEngine("hello\nuci\nquit\n");
+    EXPECT_EQ(run.lines, BANNER);
+    EXPECT_EQ(run.status, 0);
+
+    run = runEngine("launch\nquit now\n");
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], "plus 7 is 4328785920");
+    EXPECT_EQ(run.lines[1].rfind("info string ", 0), 0u);
+    EXPECT_EQ(run.status, 0);
+}
+
+// Each script is followed by the lines it must print after the banner.
+TEST(Driver, Commands) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"isready\nisready \nstop\nuci\nquit\nisready\n", {"readyok"}},
+        {"perft 0\nperft 4\n", {"Perft value is 1", "Perft value is 197281"}},
+        {"position startpos moves e2e4 e7e5\nperft 1\nposition startpos\nperft 1\n",
+         {"Perft value is 29", "Perft value is 20"}},
+        // The list ends at the first move that is not legal.
+        {"position startpos moves e2e4 e2e4 d7d5\nperft 1\n", {"Perft value is 20"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2\ndivide 1\n",
+         {"h1h2 1", "h1g2 1", "h1g1 1"}},
+        {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\ndivide 1\n",
+         {"e1f2 1", "e1e2 1", "e1d2 1", "e1f1 1", "e1d1 1", "b7b8q 1", "b7b8b 1", "b7b8r 1", "b7b8n 1"}},
+        {"setoption name Hash value 64\nsetoption name Ponder value true\nisready\n",
+         {"info string hashsize is 64", "info string command not recognized", "readyok"}},
+        {"ucinewgame\nposition startpos moves g1f3\nucinewgame\nperft 1\n", {"Perft value is 20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const EngineRun run = runEngine(std::string("uci\n") + c.script + "quit\n");
+        EXPECT_EQ(afterBanner(run), c.expected);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(Driver, UnusableHashSizeKeepsTheTable) {
+    for (const char* value : {"-1", "0", "65535", "70000", "8191999"}) {
+        const EngineRun run = runEngine(std::string("uci\nsetoption name Hash value ") + value + "\nisready\nquit\n");
+        const auto out = afterBanner(run);
+        ASSERT_EQ(out.size(), 2u) << value;
+        EXPECT_EQ(out[0].rfind("info string hashsize " + std::string(value), 0), 0u) << out[0];
+        EXPECT_NE(out[0], "info string hashsize is " + std::string(value));
+        EXPECT_EQ(out[1], "readyok");
+    }
+}
+
+// A failure is reported on one line and ends the engine.
+TEST(Driver, FailuresStopTheEngine) {
+    for (const char* script : {"perft x\nisready\n", "divide\nisready\n", "setoption name Hash value big\nisready\n",
+                               "position fen 8/8/8 w - - 0 1\nisready\n", "position fen 8/8/8/8/8/8/8/8 w - - 0 1\nisready\n",
+                               ""}) {
+        SCOPED_TRACE(script);
+        const EngineRun run = runEngine(std::string("uci\n") + script);
+        const auto out = afterBanner(run);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].rfind("info string ", 0), 0u) << out[0];
+        EXPECT_NE(run.status, 0);
+    }
+}
+
+// Games far longer than any fixed history, and move numbers far beyond them.
+TEST(Driver, LongGamesAndLargeMoveNumbers) {
+    std::string shuffle;
+    for (int i = 0; i < 1000; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";  // 4000 plies
+    EngineRun run = runEngine("uci\nposition startpos moves" + shuffle + " e2e4\nperft 2\nquit\n");
+    EXPECT_EQ(afterBanner(run), (std::vector<std::string>{"Perft value is 600"}));
+
+    run = runEngine("uci\nposition fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 2000000000 moves e2e4 e8d7\nperft 1\n"
+                    "position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\nperft 1\nquit\n");
+    EXPECT_EQ(afterBanner(run), (std::vector<std::string>{"Perft value is 6", "Perft value is 6"}));
+}
