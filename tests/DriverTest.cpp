@@ -38,7 +38,9 @@ EngineRun runEngine(const std::string& input) {
 }
 
 const std::vector<std::string> BANNER = {"plus 7 is 4328785920", "id name Tavrin", "id author Brenwick",
-                                         "option name Hash type spin default 8 min 8 max 512", "uciok"};
+                                         "option name Hash type spin default 8 min 8 max 512",
+                                         "option name Evaluation Table type spin default 4 min 1 max 64",
+                                         "option name Pawn Table type spin default 4 min 1 max 64", "uciok"};
 
 std::vector<std::string> afterBanner(const EngineRun& run) {
     if (run.lines.size() < BANNER.size()) return run.lines;

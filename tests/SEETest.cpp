@@ -59,6 +59,24 @@ TEST(SEETest, ExchangeValues) {
         // NxP BxN BxB RxB RxR: the b7 bishop joins behind the black bishop.
         {"own bishop behind the recapturer", "3r3k/1B6/2b5/3p4/5N2/8/8/3R3K w - - 0 1", W, "d5", "f4",
          -1, 5},
+        // A lone capturer meets the first recapture and the exchange ends there,
+        // without looking behind the recapturer (the b7 bishop does not join).
+        {"lone capturer stops at the recapture", "7k/1B6/2b5/3p4/8/8/8/3R3K w - - 0 1", W, "d5", "d1",
+         -1, -20},
+        // The rows below give another value when a list is not kept in order.
+        // NxP NxN BxN RxB: the knight recaptures before the rook on the lower square.
+        {"least valuable recapturer first", "7k/8/5n2/r2p4/8/1B2N3/8/7K w - - 0 1", W, "d5", "e3", -1,
+         -12},
+        // NxN PxN PxP BxP QxB, not QxP BxQ.
+        {"pawn follows before the queen", "7k/5b2/2p5/3n4/4PN2/8/8/3Q3K w - - 0 1", W, "d5", "f4", -1, 5},
+        {"own bishop behind the recapturer goes before the queen",
+         "3r3k/1B6/2b5/3p4/5N2/8/8/3Q3K w - - 0 1", W, "d5", "f4", -1, 5},
+        {"own bishop behind a later capturer goes before the queen",
+         "3r3k/1b6/2p5/3n4/2P5/1B2N3/8/3Q3K w - - 0 1", W, "d5", "e3", -1, 5},
+        {"enemy bishop behind the recapturer goes before the queen",
+         "3q3k/1b6/2p5/3n4/4PN2/8/8/3R3K w - - 0 1", W, "d5", "f4", -1, 0},
+        {"enemy bishop behind a later capturer goes before the queen",
+         "3q3k/8/2p5/3n4/2P2N2/1b6/8/3R3K w - - 0 1", W, "d5", "f4", -1, 0},
         {"white en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", W, "d6", "e5", sq("d6"), 5},
         {"black en passant, recaptured", "4k3/8/8/8/3pP3/8/5P2/4K3 b - e3 0 1", B, "e3", "d4", sq("e3"),
          0},
@@ -123,6 +141,8 @@ TEST(SEETest, Pins) {
         {"king above, blocked", "4k3/4p3/4b3/8/8/8/8/4R1K1 b - - 0 1", B, "d5", "e6", false},
         {"rank pin", "4k3/8/8/8/K1N4q/8/8/8 w - - 0 1", W, "b2", "c4", true},
         {"slider off the king's line", "4k3/8/4q3/8/K1N5/8/8/8 w - - 0 1", W, "b2", "c4", false},
+        {"a1-h8 diagonal, off the line", "7q/8/8/8/8/2B5/8/K6k w - - 0 1", W, "b4", "c3", true},
+        {"a1-h8 diagonal, along", "7q/8/8/8/8/2B5/8/K6k w - - 0 1", W, "d4", "c3", false},
         {"file, pinner above", PINS, W, "e6", "d6", true},
         {"file, along", PINS, W, "d7", "d6", false},
         {"rank, pinner east", PINS, W, "e6", "f4", true},

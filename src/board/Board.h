@@ -112,7 +112,10 @@ public:
     // be read or describes a position the board cannot hold.
     void acceptFen(std::string_view fen);
 
-    // Whether move (a word built by MoveFunctions for this board) is legal here.
+    // Whether move is a move of the side to move here, its captured piece and
+    // type as the board implies, ignoring whether it leaves the king attacked.
+    bool isPseudoLegal(int32_t move) const;
+    // Whether move is legal here.
     bool isLegal(int32_t move);
 
     // ---- observers ----------------------------------------------------------------
@@ -226,3 +229,94 @@ private:
     int setupCount = 0;
     std::vector<BoardObserver*> observers;
 };
+
+// The square edits, inline: make and unmake call them several times a ply.
+
+inline void Board::setBoard(int square, int piece) {
+    const Bitboard m = Global::set_Mask[square];
+    bitboard |= m;
+    piece_in_square[square] = piece;
+    if (piece < 6) {
+        ++wPieceNo;
+        whitepieces |= m;
+        value -= Global::values[piece];
+    } else {
+        ++bPieceNo;
+        blackpieces |= m;
+        value += Global::values[piece];
+    }
+    pieceBoard[piece] |= m;
+    const int kind = Piece::kind(piece);
+    if (Global::slides[piece])
+        slidePieces |= m;
+    else if (kind == Piece::KING || kind == Piece::PAWN)
+        pawnsKings |= m;
+    if (kind != Piece::KING) totalValue += Global::values[piece];
+    if (kind == Piece::PAWN) {
+        pawnHash ^= pHash[square][piece];
+        pawnHash2 ^= pHash2[square][piece];
+    }
+}
+
+inline void Board::clearBoard(int square) {
+    const int piece = piece_in_square[square];
+    const Bitboard m = Global::set_Mask[square];
+    bitboard ^= m;
+    if (piece < 6) {
+        --wPieceNo;
+        whitepieces ^= m;
+        value += Global::values[piece];
+    } else {
+        --bPieceNo;
+        blackpieces ^= m;
+        value -= Global::values[piece];
+    }
+    pieceBoard[piece] ^= m;
+    const int kind = Piece::kind(piece);
+    if (Global::slides[piece])
+        slidePieces ^= m;
+    else if (kind == Piece::KING || kind == Piece::PAWN)
+        pawnsKings ^= m;
+    if (kind != Piece::KING) totalValue -= Global::values[piece];
+    if (kind == Piece::PAWN) {
+        pawnHash ^= pHash[square][piece];
+        pawnHash2 ^= pHash2[square][piece];
+    }
+    piece_in_square[square] = Piece::NONE;
+}
+
+inline void Board::updateBoard(int to, int from) {
+    const int piece = piece_in_square[from];
+    const Bitboard m = Global::set_Mask[from] | Global::set_Mask[to];
+    bitboard ^= m;
+    piece_in_square[to] = piece;
+    piece_in_square[from] = Piece::NONE;
+    passantW = -1;
+    passantB = -1;
+    if (piece < 6)
+        whitepieces ^= m;
+    else
+        blackpieces ^= m;
+    pieceBoard[piece] ^= m;
+    const int kind = Piece::kind(piece);
+    if (Global::slides[piece]) {
+        slidePieces ^= m;
+    } else if (kind == Piece::KING) {
+        pawnsKings ^= m;
+    } else if (kind == Piece::PAWN) {
+        pawnsKings ^= m;
+        pawnHash ^= pHash[from][piece] ^ pHash[to][piece];
+        pawnHash2 ^= pHash2[from][piece] ^ pHash2[to][piece];
+        // A double step leaves an en passant square behind it. Taking the step
+        // back (unMake) has the other sign and sets nothing.
+        if (piece == Piece::WPAWN && to - from == 16) {
+            hashValue ^= passantHashW[to & 7];
+            hashValue2 ^= passantHashW2[to & 7];
+            passantW = to - 8;
+        } else if (piece == Piece::BPAWN && to - from == -16) {
+            hashValue ^= passantHashB[to & 7];
+            hashValue2 ^= passantHashB2[to & 7];
+            passantB = to + 8;
+        }
+    }
+}

@@ -1,11 +1,12 @@
-// Whether a move word from outside (a front end's move list, a person's drop)
-// is a legal move of the side to move.
+// Whether a move word from outside (a front end's move list, a person's drop, a
+// transposition-table entry that may belong to another position) is a move of
+// the side to move here.
 
 #include "board/Board.h"
 
 using namespace Piece;
 
-bool Board::isLegal(int32_t move) {
+bool Board::isPseudoLegal(int32_t move) const {
     const int from = MoveFunctions::getFrom(move);
     const int to = MoveFunctions::getTo(move);
     const int p = MoveFunctions::getPiece(move);
@@ -13,7 +14,6 @@ bool Board::isLegal(int32_t move) {
     const int captured = piece_in_square[to];
     const int colour = turn == Side::WHITE ? 0 : 1;
 
-    if (pliesLeft() < 1) return false;
     if (p > 11 || piece_in_square[from] != p || Piece::colour(p) != colour) return false;
     if (captured != NONE && Piece::colour(captured) == colour) return false;
     if (captured == KING || captured == BKING) return false;
@@ -52,6 +52,11 @@ bool Board::isLegal(int32_t move) {
         if (type != MoveType::ORDINARY || !(getAttackBoard(from) & target)) return false;
     }
 
+    return true;
+}
+
+bool Board::isLegal(int32_t move) {
+    if (pliesLeft() < 1 || !isPseudoLegal(move)) return false;
     const int side = turn;
     makeMove(move, false, false);
     const bool legal = !kingAttacked(side);

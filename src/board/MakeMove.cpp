@@ -1,5 +1,4 @@
-// The square edits, playing and taking back moves, and the start of a game.
-// The edits live here so that make and unmake can inline them.
+// Playing and taking back moves, and the start of a game.
 
 #include <stdexcept>
 
@@ -18,95 +17,6 @@ uint32_t packFlags(int passantW, int passantB, int wCastle, int bCastle, int dra
 // Promotion type -> promoted piece, as an offset from the pawn's code.
 constexpr int PROMOTION_OFFSET[8] = {0, 4, 0, 0, 0, 2, 5, 3};
 }  // namespace
-
-void Board::setBoard(int square, int piece) {
-    const Bitboard m = Global::set_Mask[square];
-    bitboard |= m;
-    piece_in_square[square] = piece;
-    if (piece < 6) {
-        ++wPieceNo;
-        whitepieces |= m;
-        value -= Global::values[piece];
-    } else {
-        ++bPieceNo;
-        blackpieces |= m;
-        value += Global::values[piece];
-    }
-    pieceBoard[piece] |= m;
-    const int kind = Piece::kind(piece);
-    if (Global::slides[piece])
-        slidePieces |= m;
-    else if (kind == Piece::KING || kind == Piece::PAWN)
-        pawnsKings |= m;
-    if (kind != Piece::KING) totalValue += Global::values[piece];
-    if (kind == Piece::PAWN) {
-        pawnHash ^= pHash[square][piece];
-        pawnHash2 ^= pHash2[square][piece];
-    }
-}
-
-void Board::clearBoard(int square) {
-    const int piece = piece_in_square[square];
-    const Bitboard m = Global::set_Mask[square];
-    bitboard ^= m;
-    if (piece < 6) {
-        --wPieceNo;
-        whitepieces ^= m;
-        value += Global::values[piece];
-    } else {
-        --bPieceNo;
-        blackpieces ^= m;
-        value -= Global::values[piece];
-    }
-    pieceBoard[piece] ^= m;
-    const int kind = Piece::kind(piece);
-    if (Global::slides[piece])
-        slidePieces ^= m;
-    else if (kind == Piece::KING || kind == Piece::PAWN)
-        pawnsKings ^= m;
-    if (kind != Piece::KING) totalValue -= Global::values[piece];
-    if (kind == Piece::PAWN) {
-        pawnHash ^= pHash[square][piece];
-        pawnHash2 ^= pHash2[square][piece];
-    }
-    piece_in_square[square] = Piece::NONE;
-}
-
-void Board::updateBoard(int to, int from) {
-    const int piece = piece_in_square[from];
-    const Bitboard m = Global::set_Mask[from] | Global::set_Mask[to];
-    bitboard ^= m;
-    piece_in_square[to] = piece;
-    piece_in_square[from] = Piece::NONE;
-    passantW = -1;
-    passantB = -1;
-    if (piece < 6)
-        whitepieces ^= m;
-    else
-        blackpieces ^= m;
-    pieceBoard[piece] ^= m;
-    const int kind = Piece::kind(piece);
-    if (Global::slides[piece]) {
-        slidePieces ^= m;
-    } else if (kind == Piece::KING) {
-        pawnsKings ^= m;
-    } else if (kind == Piece::PAWN) {
-        pawnsKings ^= m;
-        pawnHash ^= pHash[from][piece] ^ pHash[to][piece];
-        pawnHash2 ^= pHash2[from][piece] ^ pHash2[to][piece];
-        // A double step leaves an en passant square behind it. Taking the step
-        // back (unMake) has the other sign and sets nothing.
-        if (piece == Piece::WPAWN && to - from == 16) {
-            hashValue ^= passantHashW[to & 7];
-            hashValue2 ^= passantHashW2[to & 7];
-            passantW = to - 8;
-        } else if (piece == Piece::BPAWN && to - from == -16) {
-            hashValue ^= passantHashB[to & 7];
-            hashValue2 ^= passantHashB2[to & 7];
-            passantB = to + 8;
-        }
-    }
-}
 
 int32_t MoveFunctions::makeMove(const Board& board, int to, int from) {
     const int piece = board.piece_in_square[from];
@@ -196,8 +106,7 @@ int Board::makeMove(int32_t move, bool record, bool repetition) {
     hashValue2 ^= bHashMove2;
     turn = -turn;
 
-    hashValue ^= bCastleHash[bCastle] ^ wCastleHash[wCastle];
-    hashValue2 ^= bCastleHash2[bCastle] ^ wCastleHash2[wCastle];
+    const int oldW = wCastle, oldB = bCastle;
     if (passantB != -1) {
         hashValue ^= passantHashB[passantB & 7];
         hashValue2 ^= passantHashB2[passantB & 7];
@@ -294,8 +203,11 @@ int Board::makeMove(int32_t move, bool record, bool repetition) {
         else if (to == 56 || from == 56)
             bCastle = bCastle == 3 ? 0 : 2;
     }
-    hashValue ^= bCastleHash[bCastle] ^ wCastleHash[wCastle];
-    hashValue2 ^= bCastleHash2[bCastle] ^ wCastleHash2[wCastle];
+    // The castle keys change only with the rights.
+    if (oldW != wCastle || oldB != bCastle) {
+        hashValue ^= bCastleHash[oldB] ^ wCastleHash[oldW] ^ bCastleHash[bCastle] ^ wCastleHash[wCastle];
+        hashValue2 ^= bCastleHash2[oldB] ^ wCastleHash2[oldW] ^ bCastleHash2[bCastle] ^ wCastleHash2[wCastle];
+    }
 
     // The moving piece, or the piece it promoted to, now travels to its square.
     const int q = piece_in_square[from];

@@ -52,7 +52,15 @@ std::optional<std::string> ConsoleReader::readLine() {
     return line;
 }
 
-bool ConsoleReader::ready() {
+std::optional<std::string> ConsoleReader::poll() {
     std::lock_guard<std::mutex> lock(shared->mutex);
-    return !shared->lines.empty() || shared->ended;
+    if (shared->lines.empty()) return std::nullopt;
+    std::string line = std::move(shared->lines.front());
+    shared->lines.pop_front();
+    return line;
+}
+
+bool ConsoleReader::ended() {
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    return shared->ended;
 }

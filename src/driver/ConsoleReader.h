@@ -22,8 +22,10 @@ public:
     // The next line, waiting for it; nothing once the input has ended and every
     // line has been taken.
     std::optional<std::string> readLine();
-    // Whether a line is waiting, or the input has ended.
-    bool ready();
+    // The next line if one is waiting, without blocking.
+    std::optional<std::string> poll();
+    // Whether the input has ended (lines may still be waiting).
+    bool ended();
 
 private:
     struct Shared {

@@ -1,8 +1,11 @@
 #include "driver/Main.h"
 
+#include <algorithm>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <typeinfo>
+#include <vector>
 
 #include "board/Text.h"
 #include "notation/HistoryWriter.h"
@@ -26,7 +29,34 @@ std::string_view after(const std::string& cmd, std::string_view word) {
 }  // namespace
 
 Main::Main(Board& board, Engine& search, ConsoleReader& reader, std::ostream& out, std::ostream& err)
-    : Tavrin(board), theSearch(search), reader(reader), out(out), err(err) {}
+    : Tavrin(board), theSearch(search), reader(reader), out(out), err(err) {
+    theSearch.onInfo = [this](const std::string& line) { say(line); };
+    theSearch.input = this;
+}
+
+std::optional<std::string> Main::nextLine() {
+    if (!pending.empty()) {
+        std::string line = std::move(pending.front());
+        pending.pop_front();
+        return line;
+    }
+    return reader.readLine();
+}
+
+bool Main::stopRequested() {
+    while (std::optional<std::string> line = reader.poll()) {
+        if (*line == "stop") return true;
+        if (startsWith(*line, "quit")) {
+            quitRequested = true;
+            return true;
+        }
+        if (*line == "isready")
+            say("readyok");
+        else
+            pending.push_back(std::move(*line));
+    }
+    return false;
+}
 
 void Main::say(const std::string& line) { out << line << '\n' << std::flush; }
 
@@ -58,12 +88,14 @@ int Main::uci() {
     say("id name Tavrin");
     say("id author Brenwick");
     say("option name Hash type spin default 8 min 8 max 512");
+    say("option name Evaluation Table type spin default 4 min 1 max 64");
+    say("option name Pawn Table type spin default 4 min 1 max 64");
     say("uciok");
     try {
         for (;;) {
-            const std::optional<std::string> line = reader.readLine();
+            const std::optional<std::string> line = nextLine();
             if (!line) throw std::runtime_error("end of input");
-            if (!uciCommand(*line)) return 0;
+            if (!uciCommand(*line) || quitRequested) return 0;
         }
     } catch (const std::exception& e) {
         return failed(e);
@@ -86,6 +118,8 @@ bool Main::uciCommand(const std::string& cmd) {
         position(cmd);
     } else if (startsWith(cmd, "setoption")) {
         setoption(cmd);
+    } else if (startsWith(cmd, "go")) {
+        go(cmd);
     } else if (cmd == "ucinewgame") {
         Tavrin.newGame();
     }
@@ -126,7 +160,103 @@ void Main::setoption(const std::string& cmd) {
             return;
         }
         say("info string hashsize is " + std::to_string(v));
+    } else if (cmd.find("Evaluation Table") != std::string::npos) {
+        resizeTable(cmd, "evalHash", Evaluation2::EVAL_ENTRIES_PER_MB,
+                    [this](int entries) { theSearch.evaluation.resizeEvalHash(entries); });
+    } else if (cmd.find("Pawn Table") != std::string::npos) {
+        resizeTable(cmd, "pawnHash", Evaluation2::PAWN_ENTRIES_PER_MB,
+                    [this](int entries) { theSearch.evaluation.resizePawnHash(entries); });
     } else {
         say("info string command not recognized");
     }
+}
+
+void Main::resizeTable(const std::string& cmd, const std::string& name, int entriesPerMB,
+                       const std::function<void(int)>& resize) {
+    const int v = Text::parseInt(after(cmd, "value"));
+    const int64_t entries = int64_t{v} * entriesPerMB;
+    try {
+        if (v < 1 || entries > INT32_MAX) throw std::length_error("size out of range");
+        resize(static_cast<int>(entries));
+    } catch (const std::exception&) {
+        say("info string " + name + " " + std::to_string(v) + " cannot be used, keeping the current table");
+        return;
+    }
+    say("info string " + name + " is " + std::to_string(v));
+}
+
+Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
+    std::vector<std::string_view> tokens;
+    for (std::string_view rest = cmd; !(rest = Text::trim(rest)).empty();) {
+        size_t end = 0;
+        while (end < rest.size() && static_cast<unsigned char>(rest[end]) > 32) ++end;
+        tokens.push_back(rest.substr(0, end));
+        rest = rest.substr(end);
+    }
+    auto has = [&](std::string_view word) { return std::find(tokens.begin(), tokens.end(), word) != tokens.end(); };
+    // The number after word; nothing when the word is absent, the number bad or missing.
+    auto number = [&](std::string_view word) -> std::optional<int> {
+        auto at = std::find(tokens.begin(), tokens.end(), word);
+        if (at == tokens.end() || at + 1 == tokens.end()) return std::nullopt;
+        return Text::tryParseInt(*(at + 1));
+    };
+
+    GoLimits limits;
+    limits.infinite = has("infinite");
+    if (has("depth")) {
+        // A bad number searches the shortest iteration with no time.
+        const auto depth = number("depth");
+        limits.depth = depth.value_or(0);
+        limits.time = depth ? 9999999 : 0;
+    } else if (has("movetime")) {
+        const auto time = number("movetime");
+        limits.depth = time ? 49 : 0;
+        limits.time = std::max(time.value_or(0), 0);
+    } else if (limits.infinite) {
+        limits.time = 1000;
+    } else {
+        const bool black = side == Side::BLACK;
+        int64_t clock = 1000, increment = 0, movesToGo = 40;
+        bool bad = false;
+        auto read = [&](std::string_view word, int64_t& value) {
+            if (!has(word)) return;
+            if (const auto v = number(word))
+                value = *v;
+            else
+                bad = true;
+        };
+        read(black ? "btime" : "wtime", clock);
+        read(black ? "binc" : "winc", increment);
+        read("movestogo", movesToGo);
+        if (movesToGo < 1) movesToGo = 1;
+        if (bad) {
+            err << "tavrin: a clock value of \"" << cmd << "\" is not a number" << std::endl;
+            limits.time = 0;
+        } else {
+            limits.time = static_cast<int>(std::clamp<int64_t>(clock / movesToGo + increment - 200, 0, INT32_MAX));
+        }
+    }
+    return limits;
+}
+
+void Main::go(const std::string& cmd) {
+    const GoLimits limits = goLimits(cmd, Tavrin.getTurn());
+    const std::string best = theSearch.search(limits.infinite, limits.depth, limits.time);
+    if (quitRequested) return;
+    // An infinite search answers only once told to stop.
+    if (limits.infinite && !theSearch.stop) {
+        for (;;) {
+            std::optional<std::string> line = reader.readLine();
+            if (!line || *line == "stop") break;
+            if (startsWith(*line, "quit")) {
+                quitRequested = true;
+                return;
+            }
+            if (*line == "isready")
+                say("readyok");
+            else
+                pending.push_back(std::move(*line));
+        }
+    }
+    say("bestmove " + best);
 }

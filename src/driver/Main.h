@@ -1,6 +1,9 @@
 #pragma once
 // The console driver: the first-word loop and the UCI command loop.
 
+#include <deque>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -8,7 +11,7 @@
 #include "driver/ConsoleReader.h"
 #include "search/Engine.h"
 
-class Main {
+class Main : public SearchInput {
 public:
     Main(Board& board, Engine& search, ConsoleReader& reader, std::ostream& out, std::ostream& err);
 
@@ -23,10 +26,29 @@ public:
     // Prints a line to standard output, whole and flushed.
     void say(const std::string& line);
 
+    // While a search runs: answers "isready", keeps other commands for after
+    // "bestmove", and asks the search to stop on "stop" or "quit".
+    bool stopRequested() override;
+
+    // The search inputs of a "go" line.
+    struct GoLimits {
+        bool infinite = false;
+        int depth = 49;
+        int time = 0;
+    };
+    // Reads the parameters of a "go" line, as tokens in any order; side is the side to move.
+    GoLimits goLimits(const std::string& cmd, int side);
+
 private:
     int uci();
     void position(const std::string& cmd);
     void setoption(const std::string& cmd);
+    void go(const std::string& cmd);
+    // An evaluation table's option: value megabytes of entriesPerMB entries each.
+    void resizeTable(const std::string& cmd, const std::string& name, int entriesPerMB,
+                     const std::function<void(int)>& resize);
+    // The next command: one kept during a search, else the next input line.
+    std::optional<std::string> nextLine();
     // Reports a failure that ends the loops; returns the exit status.
     int failed(const std::exception& e);
 
@@ -35,4 +57,6 @@ private:
     ConsoleReader& reader;
     std::ostream& out;
     std::ostream& err;
+    std::deque<std::string> pending;  // commands read during a search
+    bool quitRequested = false;
 };

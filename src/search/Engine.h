@@ -1,14 +1,27 @@
 #pragma once
-// The search object: move generation and ordering, the transposition table,
-// history counters and killers, and the perft counters.
+// The search object: move generation and ordering, the alpha-beta search with
+// its quiescence search and time control, the transposition table, history
+// counters and killers, and the perft counter.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "board/Board.h"
+#include "eval/Evaluation2.h"
 #include "search/TransTable.h"
+
+// What the search asks of whoever feeds it input while it runs.
+class SearchInput {
+public:
+    virtual ~SearchInput() = default;
+    // Handles whatever input is waiting, without blocking; true when the search
+    // must stop.
+    virtual bool stopRequested() = 0;
+};
 
 class Engine : public BoardObserver {
 public:
@@ -55,14 +68,48 @@ public:
 
     int Hist[64][64]{};   // history counters of Black's moves [from][to]
     int Hist2[64][64]{};  // history counters of White's moves [from][to]
-    int killerMoves[128][2]{};
+    // Deepest ply a node may have; deeper lines are cut off with the static score.
+    static constexpr int MAX_PLY = 128;
+    int killerMoves[MAX_PLY + 1][2]{};
     // Sort keys of the list being generated, index-aligned with it.
     std::array<int, Global::MAX_MOVES> moveOrder{};
 
     void newGameStarted() override { resetHash(); }
 
+    // ---- search ----------------------------------------------------------------------
+    // The evaluation the quiescence search calls.
+    Evaluation2 evaluation{Tavrin};
+    // Searches the position by iterative deepening from depth 2 up to
+    // max(maxDepth, 2), within time ms unless infinite; plays the best move on the
+    // board as a recorded move and returns its UCI text, or "0000" (playing
+    // nothing) when the side to move has no legal move.
+    std::string search(bool infinite, int maxDepth, int time);
+    int Max(int side, int depth, int alpha, int beta, bool nullChild, bool noReduce, bool internal);
+    int Quies(int side, int qdepth, int alpha, int beta);
+    bool timeLeft();
+    bool verifyKiller(int32_t move, int side) const;
+    int markPreviousMoves(int32_t* moves, int count, int start, int32_t* prev, int prevCount) const;
+
+    // Where the search reports its "info" lines; nothing when unset.
+    std::function<void(const std::string&)> onInfo;
+    // Polled for "stop" while searching; none means the clock alone ends the search.
+    SearchInput* input = nullptr;
+
+    int ancient = 0;
+    int64_t mills1 = 0, mills2 = 0;
+    int theSide = Side::WHITE;
+    int thisDepth = 0;
+    bool stop = false;
+    bool infinite = false;
+    int64_t nextTimeCheck = 0;
+    int64_t hashPrune = 0;
+    int64_t prune = 0;
+    int fCount = 0;
+
 private:
     int (&history(int side))[64][64] { return side == Side::WHITE ? Hist2 : Hist; }
+    void store(int index, int32_t move, int score, int depth, int type, int nullFail);
+    bool hasLegalMove(int side);
     template <int Side> int quietMoves(int32_t* moves, int n);
     template <int Side> int captureMoves(int32_t* moves);
     template <int Side> int checkEscapes(int32_t* moves);

@@ -1,0 +1,290 @@
+// The evaluation driver: the two caches, drawn material, game phase, king data,
+// and the fixed order in which the terms are called and summed.
+
+#include "eval/Evaluation2.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr int32_t EMPTY_SLOT = 0;
+
+inline std::size_t evalBase(int i) { return 3 * static_cast<std::size_t>(i); }
+inline std::size_t pawnBase(int i) { return 6 * static_cast<std::size_t>(i); }
+
+// Megabytes times entries per megabyte, or std::length_error when the product
+// is not a positive 32-bit entry count.
+int entriesFor(int megabytes, int perMegabyte) {
+    const int64_t n = static_cast<int64_t>(megabytes) * perMegabyte;
+    if (n < 1 || n > std::numeric_limits<int32_t>::max())
+        throw std::length_error("table size out of range");
+    return static_cast<int>(n);
+}
+
+// A king zone is three files wide, so a king on an edge file or beside it shares
+// the zone of the b- or g-file king.
+inline int zoneFile(int square) {
+    const int f = square & 7;
+    return f < 3 ? 0 : (f > 4 ? 7 : f);
+}
+
+}  // namespace
+
+Evaluation2::Evaluation2(Board& board)
+    : Tavrin(board),
+      EvalTable(std::make_unique<TransTable>(TransTable::EVAL, EvalHASHSIZE)),
+      PawnTable(std::make_unique<TransTable>(TransTable::PAWN, PawnHASHSIZE)) {
+    Tavrin.addObserver(this);
+}
+
+Evaluation2::~Evaluation2() { Tavrin.removeObserver(this); }
+
+// ---- table sizes ------------------------------------------------------------------------
+
+void Evaluation2::resizeEvalHash(int entries) {
+    auto table = std::make_unique<TransTable>(TransTable::EVAL, entries);
+    EvalTable = std::move(table);
+    EvalHASHSIZE = entries;
+}
+
+void Evaluation2::resizePawnHash(int entries) {
+    auto table = std::make_unique<TransTable>(TransTable::PAWN, entries);
+    PawnTable = std::move(table);
+    PawnHASHSIZE = entries;
+}
+
+void Evaluation2::reSizeEvalHash() {
+    try {
+        resizeEvalHash(EvalHASHSIZE);
+    } catch (...) {
+        EvalHASHSIZE = EvalTable->getSize();
+        throw;
+    }
+}
+
+void Evaluation2::reSizePawnHash() {
+    try {
+        resizePawnHash(PawnHASHSIZE);
+    } catch (...) {
+        PawnHASHSIZE = PawnTable->getSize();
+        throw;
+    }
+}
+
+void Evaluation2::resizeEvalHashMB(int megabytes) {
+    resizeEvalHash(entriesFor(megabytes, EVAL_ENTRIES_PER_MB));
+}
+
+void Evaluation2::resizePawnHashMB(int megabytes) {
+    resizePawnHash(entriesFor(megabytes, PAWN_ENTRIES_PER_MB));
+}
+
+void Evaluation2::clearEvalHash() {
+    int32_t* w = EvalTable->words();
+    const int n = EvalTable->getSize();
+    for (int i = 0; i < n; ++i) w[evalBase(i)] = EMPTY_SLOT;
+}
+
+void Evaluation2::clearPawnHash() {
+    int32_t* w = PawnTable->words();
+    const int n = PawnTable->getSize();
+    for (int i = 0; i < n; ++i) w[pawnBase(i)] = EMPTY_SLOT;
+}
+
+// ---- table entries ----------------------------------------------------------------------
+
+bool Evaluation2::hasEvalHash(int i) const {
+    const int32_t* w = EvalTable->words() + evalBase(i);
+    return w[0] != EMPTY_SLOT && w[0] == Tavrin.hashValue && w[1] == Tavrin.hashValue2;
+}
+
+int Evaluation2::getEvalValue(int i) const { return EvalTable->words()[evalBase(i) + 2]; }
+
+void Evaluation2::addEvalHash(int i, int score) {
+    int32_t* w = EvalTable->words() + evalBase(i);
+    w[0] = Tavrin.hashValue;
+    w[1] = Tavrin.hashValue2;
+    w[2] = score;
+}
+
+bool Evaluation2::hasPawnHash(int i) const {
+    const int32_t k = PawnTable->words()[pawnBase(i)];
+    return k != EMPTY_SLOT && k == Tavrin.pawnHash2;
+}
+
+int Evaluation2::getPawnValue(int i) const { return PawnTable->words()[pawnBase(i) + 1]; }
+int32_t Evaluation2::getWPawnFile(int i) const { return PawnTable->words()[pawnBase(i) + 2]; }
+int32_t Evaluation2::getBPawnFile(int i) const { return PawnTable->words()[pawnBase(i) + 3]; }
+
+Bitboard Evaluation2::getPawnPassed(int i) const {
+    const int32_t* w = PawnTable->words() + pawnBase(i);
+    return static_cast<Bitboard>(static_cast<uint32_t>(w[4])) |
+           (static_cast<Bitboard>(static_cast<uint32_t>(w[5])) << 32);
+}
+
+void Evaluation2::addPawnHash(int i, int32_t wFile, int32_t bFile, Bitboard passed) {
+    int32_t* w = PawnTable->words() + pawnBase(i);
+    w[0] = Tavrin.pawnHash2;
+    w[1] = pawnScore;
+    w[2] = wFile;
+    w[3] = bFile;
+    w[4] = static_cast<int32_t>(static_cast<uint32_t>(passed));
+    w[5] = static_cast<int32_t>(static_cast<uint32_t>(passed >> 32));
+}
+
+// ---- driver steps -----------------------------------------------------------------------
+
+// K v K, K+minor v K and K+N+N v K cannot be won.
+bool Evaluation2::isDrawnMaterial() const {
+    const Board& b = Tavrin;
+    if (b.wPieceNo == 1) {
+        const Bitboard kingKnights = b.pieceBoard[Piece::BKING] | b.pieceBoard[Piece::BKNIGHT];
+        const Bitboard kingMinors = kingKnights | b.pieceBoard[Piece::BBISHOP];
+        if (b.bPieceNo <= 2 && (b.blackpieces & ~kingMinors) == 0) return true;
+        if (b.bPieceNo == 3 && (b.blackpieces & ~kingKnights) == 0) return true;
+    } else if (b.bPieceNo == 1) {
+        const Bitboard kingKnights = b.pieceBoard[Piece::WKING] | b.pieceBoard[Piece::WKNIGHT];
+        const Bitboard kingMinors = kingKnights | b.pieceBoard[Piece::WBISHOP];
+        if (b.wPieceNo <= 2 && (b.whitepieces & ~kingMinors) == 0) return true;
+        if (b.wPieceNo == 3 && (b.whitepieces & ~kingKnights) == 0) return true;
+    }
+    return false;
+}
+
+// 0.0 with the full set of men (8100), 1.0 from 2500 down; negative after
+// promotions have put more than 8100 on the board.
+void Evaluation2::setEndGameCoefficient() {
+    endGameCoefficient = (8100 - Tavrin.totalValue) / 5600.0;
+    if (endGameCoefficient >= 1.0) endGameCoefficient = 1.0;
+}
+
+int32_t Evaluation2::getWhitePawnFile() const {
+    const Bitboard pawns = Tavrin.pieceBoard[Piece::WPAWN];
+    uint32_t word = 0;
+    for (int f = 0; f < 8; ++f) {
+        const Bitboard p = pawns & Global::fileMasks[f];
+        const uint32_t rank = p ? static_cast<uint32_t>(std::countr_zero(p)) >> 3 : 7u;
+        word |= rank << (3 * f);
+    }
+    return static_cast<int32_t>(word);
+}
+
+int32_t Evaluation2::getBlackPawnFile() const {
+    const Bitboard pawns = Tavrin.pieceBoard[Piece::BPAWN];
+    uint32_t word = 0;
+    for (int f = 0; f < 8; ++f) {
+        const Bitboard p = pawns & Global::fileMasks[f];
+        const uint32_t rank = p ? static_cast<uint32_t>(63 - std::countl_zero(p)) >> 3 : 0u;
+        word |= rank << (3 * f);
+    }
+    return static_cast<int32_t>(word);
+}
+
+void Evaluation2::bitToArrayWhitePawnFile(int32_t word) {
+    const uint32_t w = static_cast<uint32_t>(word);
+    for (int f = 0; f < 8; ++f) wPawnFileVals[f] = static_cast<uint8_t>((w >> (3 * f)) & 7u);
+}
+
+void Evaluation2::bitToArrayBlackPawnFile(int32_t word) {
+    const uint32_t w = static_cast<uint32_t>(word);
+    for (int f = 0; f < 8; ++f) bPawnFileVals[f] = static_cast<uint8_t>((w >> (3 * f)) & 7u);
+}
+
+Bitboard Evaluation2::setPawnTerms() {
+    const int i = tableIndex(Tavrin.pawnHash, PawnTable->getSize());
+    if (hasPawnHash(i)) {
+        bitToArrayWhitePawnFile(getWPawnFile(i));
+        bitToArrayBlackPawnFile(getBPawnFile(i));
+        pawnScore = getPawnValue(i);
+        return getPawnPassed(i);
+    }
+    const int32_t wFile = getWhitePawnFile();
+    const int32_t bFile = getBlackPawnFile();
+    bitToArrayWhitePawnFile(wFile);
+    bitToArrayBlackPawnFile(bFile);
+    const int white = getWPawnsScore2();
+    pawnScore = white + getBPawnsScore2();
+    const Bitboard passed = getPassedPawnsBits();
+    addPawnHash(i, wFile, bFile, passed);
+    return passed;
+}
+
+void Evaluation2::setWKingEval() {
+    wKingPos = Board::getPos(Tavrin.pieceBoard[Piece::WKING]);
+    const int r = wKingPos >> 3;
+    whiteKingZone = r >= 6 ? 0 : Global::wKingMask[zoneFile(wKingPos)] << (8 * r);
+    for (Bitboard a = Tavrin.getAttackBoard(wKingPos); a; a &= a - 1)
+        mark(WB[std::countr_zero(a)], KING_BIT);
+}
+
+void Evaluation2::setBKingEval() {
+    bKingPos = Board::getPos(Tavrin.pieceBoard[Piece::BKING]);
+    const int r = bKingPos >> 3;
+    blackKingZone = r <= 1 ? 0 : Global::bKingMask[zoneFile(bKingPos)] >> (56 - 8 * r);
+    for (Bitboard a = Tavrin.getAttackBoard(bKingPos); a; a &= a - 1)
+        mark(BB[std::countr_zero(a)], KING_BIT);
+}
+
+// ---- the evaluation ---------------------------------------------------------------------
+
+int Evaluation2::getEval(int side) {
+    const Board& b = Tavrin;
+    const int slot = tableIndex(b.hashValue, EvalTable->getSize());
+    if (hasEvalHash(slot)) return getEvalValue(slot);
+    if (isDrawnMaterial()) return 0;
+
+    setEndGameCoefficient();
+    tempo = noWhiteBishops = noBlackBishops = 0;
+    centre = mobility = develop = castle = trapped = 0;
+    wkingSafety = bkingSafety = endKingSafety = 0;
+
+    setDevelopmentBonus();
+    WB.fill(0);
+    BB.fill(0);
+    setPawnAttack();
+    material = getMaterialScore();
+    const Bitboard passed = setPawnTerms();
+    setWKingEval();
+    setBKingEval();
+    setTrapPenalties();
+
+    // Each piece function marks its attacks as it goes: the order fixes which
+    // marks the later ones see.
+    const int wKnights = getWKnightEval();
+    knightEval = wKnights + getBKnightEval();
+    const int wQueens = getWQueenEval();
+    queenEval = wQueens + getBQueenEval();
+    const int wBishops = getWBishopEval();
+    bishopEval = wBishops + getBBishopEval();
+    const int wRooks = getWRookEval();
+    rookEval = wRooks + getBRookEval();
+
+    const int wPassed = getWPassedScore3(passed);
+    passScore = wPassed + getBPassedScore3(passed);
+
+    if (side == Side::BLACK) {
+        tempo = 10;
+        hung = blackHungPieces();
+    } else {
+        tempo = -10;
+        hung = whiteHungPieces();
+    }
+
+    if (b.totalValue > 2500) {
+        wkingSafety = getKingSafetyWhite();
+        bkingSafety = getKingSafetyBlack();
+    } else {
+        endKingSafety = getEndGameKing();
+    }
+
+    const int score = material + pawnScore + mobility + centre + develop + castle + trapped +
+                      wkingSafety + bkingSafety + endKingSafety + tempo + hung + passScore +
+                      bishopEval + knightEval + rookEval + queenEval;
+    finalScore = side * score;
+    addEvalHash(slot, finalScore);
+    return finalScore;
+}

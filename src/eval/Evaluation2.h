@@ -1,0 +1,159 @@
+#pragma once
+// The static evaluation of the board's current position, with its two caches.
+//
+// Sign rule: every term is summed into one score measured from Black's point of
+// view (positive favours Black); getEval(side) turns it to the mover's view at
+// the end. So a term that is good for White is negative, good for Black positive.
+//
+// Attack maps WB (White's attacks) and BB (Black's), one byte per square. Marking
+// a square attacked by a piece of kind K is the byte operation
+//     entry = (entry + 1) | flag(K)
+// so the low three bits count attackers and bits 3..7 form the set of attacker
+// kinds: pawn, minor, rook, queen, king. The king's flag is the byte's sign bit,
+// so an entry read as a signed byte is negative exactly when the king attacks.
+//
+// Evaluation-table entry (3 words): hashValue, hashValue2, score for the mover.
+// Pawn-table entry (6 words): pawnHash2, pawnScore, White file word, Black file
+// word, passed-pawn set low half, high half. A file word packs eight 3-bit
+// fields, file f in bits 3f..3f+2: the rank of that side's rearmost pawn on the
+// file, 7 (White) or 0 (Black) for a file without one.
+// Word 0 of an entry is 0 exactly when the slot is empty (cleared by a new game),
+// and an empty slot never matches, so a key of 0 always evaluates afresh.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "board/Board.h"
+#include "eval/EvalTables.h"
+#include "search/TransTable.h"
+
+class Evaluation2 : public BoardObserver, public EvalTables {
+public:
+    explicit Evaluation2(Board& board);
+    ~Evaluation2() override;
+    Evaluation2(const Evaluation2&) = delete;
+    Evaluation2& operator=(const Evaluation2&) = delete;
+
+    Board& Tavrin;
+
+    // Score of the current position for side (-1 White, +1 Black), which must be
+    // the side to move: positive is good for it.
+    int getEval(int side);
+
+    // ---- caches ----------------------------------------------------------------------
+    // Entry counts of the two tables; changed together with the tables.
+    int EvalHASHSIZE = Global::DEFAULT_EVALHASHSIZE;
+    int PawnHASHSIZE = Global::DEFAULT_PAWNHASHSIZE;
+    std::unique_ptr<TransTable> EvalTable, PawnTable;
+
+    // Entries per megabyte of the "Evaluation Table" and "Pawn Table" options.
+    static constexpr int EVAL_ENTRIES_PER_MB = 87381;  // 12-byte entries
+    static constexpr int PAWN_ENTRIES_PER_MB = 43690;  // 24-byte entries
+
+    // New, empty tables of EvalHASHSIZE / PawnHASHSIZE entries. On failure the
+    // size goes back to the current table's and the exception is rethrown.
+    void reSizeEvalHash();
+    void reSizePawnHash();
+    // New, empty tables of the given entry count. The new table is built first:
+    // when that throws (entries < 1: std::length_error, or the memory cannot be
+    // had: std::bad_alloc) size and table stay as they were.
+    void resizeEvalHash(int entries);
+    void resizePawnHash(int entries);
+    // The option handlers: megabytes times the entries per megabyte, with a
+    // product outside 1..INT32_MAX rejected as std::length_error.
+    void resizeEvalHashMB(int megabytes);
+    void resizePawnHashMB(int megabytes);
+    // Empty every entry (word 0 := 0), leaving the other words as they are.
+    void clearEvalHash();
+    void clearPawnHash();
+
+    void newGameStarted() override {
+        clearEvalHash();
+        clearPawnHash();
+    }
+
+    // ---- attack-map flags ------------------------------------------------------------
+    static constexpr int PAWN_BIT = 8, MINOR_BIT = 16, ROOK_BIT = 32, QUEEN_BIT = 64;
+    static constexpr int KING_BIT = -128;  // the byte 0x80
+
+    // ---- working fields of the last full evaluation ------------------------------------
+    int material = 0, pawnScore = 0, passScore = 0;
+    int mobility = 0, centre = 0, develop = 0, castle = 0, trapped = 0;
+    int noWhiteBishops = 0, noBlackBishops = 0;
+    int knightEval = 0, bishopEval = 0, rookEval = 0, queenEval = 0;
+    int hung = 0, tempo = 0;
+    int wkingSafety = 0, bkingSafety = 0, endKingSafety = 0;
+    int finalScore = 0;
+    int wKingPos = 0, bKingPos = 0;
+    Bitboard whiteKingZone = 0, blackKingZone = 0;
+    double endGameCoefficient = 0.0;
+    std::array<uint8_t, 64> WB{}, BB{};
+    std::array<uint8_t, 8> wPawnFileVals{}, bPawnFileVals{};
+
+    // ---- driver steps (Evaluation2.cpp) -------------------------------------------------
+    bool isDrawnMaterial() const;
+    void setEndGameCoefficient();
+    int getMaterialScore() const { return Tavrin.value; }
+    int32_t getWhitePawnFile() const;
+    int32_t getBlackPawnFile() const;
+    void bitToArrayWhitePawnFile(int32_t word);
+    void bitToArrayBlackPawnFile(int32_t word);
+    // pawnScore, the file ranks and the passed-pawn set, from the pawn table or
+    // computed and stored.
+    Bitboard setPawnTerms();
+    void setWKingEval();
+    void setBKingEval();
+    int getEndGameKing() const { return kingVals[bKingPos] - kingVals[wKingPos]; }
+
+    // ---- pawn structure and passed pawns (PawnStructure.cpp) -----------------------------
+    int getWPawnsScore2();
+    int getBPawnsScore2();
+    Bitboard getPassedPawnsBits() const;
+    int getWPassedScore3(Bitboard passed);
+    int getBPassedScore3(Bitboard passed);
+
+    // ---- piece terms (PieceTerms.cpp) ----------------------------------------------------
+    void setDevelopmentBonus();
+    void setTrapPenalties();
+    int getWKnightEval();
+    int getBKnightEval();
+    int getWBishopEval();
+    int getBBishopEval();
+    int getWRookEval();
+    int getBRookEval();
+    int getWQueenEval();
+    int getBQueenEval();
+
+    // ---- pawn attacks and king safety (KingSafety.cpp) -----------------------------------
+    void setPawnAttack();
+    int getKingSafetyWhite();
+    int getKingSafetyBlack();
+
+    // ---- hanging pieces (HangingPieces.cpp) ----------------------------------------------
+    int whiteHungPieces() const;
+    int blackHungPieces() const;
+
+    // An attack-map entry read as a signed byte.
+    static int signedEntry(uint8_t e) { return static_cast<int8_t>(e); }
+    static void mark(uint8_t& e, int flag) { e = static_cast<uint8_t>((e + 1) | flag); }
+
+private:
+    // Slot index of a key: |key mod entries|.
+    static int tableIndex(int32_t key, int entries) {
+        const int i = key % entries;
+        return i < 0 ? -i : i;
+    }
+
+    // ---- evaluation-table entry i ----
+    bool hasEvalHash(int i) const;
+    int getEvalValue(int i) const;
+    void addEvalHash(int i, int score);
+    // ---- pawn-table entry i ----
+    bool hasPawnHash(int i) const;
+    int getPawnValue(int i) const;
+    int32_t getWPawnFile(int i) const;
+    int32_t getBPawnFile(int i) const;
+    Bitboard getPawnPassed(int i) const;
+    void addPawnHash(int i, int32_t wFile, int32_t bFile, Bitboard passed);
+};

@@ -1,0 +1,217 @@
+// Pawn structure (placement, doubled, isolated and backward pawns), the set of
+// passed pawns, and the passed-pawn scores.
+//
+// The structure terms run while WB and BB hold only the pawn marks, so their byte
+// comparisons weigh the pawns of each side that attack a square. The passed-pawn
+// scores run after every piece has marked its attacks.
+//
+// acceptFen refuses pawns on the first and last rank, so s + 8 (White) and s - 8
+// (Black) are always on the board here.
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+#include "eval/Evaluation2.h"
+
+namespace {
+
+constexpr int WPAWN = Piece::WPAWN, BPAWN = Piece::BPAWN;
+
+inline int toInt(double x) { return static_cast<int>(x); }  // toward zero
+
+}  // namespace
+
+int Evaluation2::getWPawnsScore2() {
+    const std::array<int, 64>& sq = Tavrin.piece_in_square;
+    const Bitboard pawns = Tavrin.pieceBoard[WPAWN];
+    int placement = 0, doubled = 0, isolated = 0, backward = 0;
+    for (int f = 0; f < 8; ++f) {
+        const Bitboard onFile = pawns & Global::fileMasks[f];
+        if (!onFile) continue;
+        const bool alone = f == 0   ? wPawnFileVals[1] >= 7
+                           : f == 7 ? wPawnFileVals[6] >= 7
+                                    : wPawnFileVals[f - 1] >= 7 && wPawnFileVals[f + 1] >= 7;
+        int k = 0;
+        for (Bitboard p = onFile; p; p &= p - 1, ++k) {
+            const int s = std::countr_zero(p);
+            placement -= wPawnVals[s];
+            if (k == 1)
+                doubled += 20;
+            else if (k >= 2)
+                doubled += 50;
+            if (alone) {
+                isolated += 10;
+                continue;
+            }
+            // Not backward when protected, attacked, free to advance, or when a
+            // neighbour two ranks lower can come up safely beside it.
+            if (WB[s] != 0 || BB[s] != 0) continue;
+            if (sq[s + 8] != WPAWN && signedEntry(WB[s + 8]) >= signedEntry(BB[s + 8])) continue;
+            if (s >= 24) {
+                if (f >= 1 && sq[s - 17] == WPAWN && sq[s - 9] != BPAWN &&
+                    signedEntry(WB[s - 9]) >= signedEntry(BB[s - 9]))
+                    continue;
+                if (f <= 6 && sq[s - 15] == WPAWN && sq[s - 7] != BPAWN &&
+                    signedEntry(WB[s - 7]) >= signedEntry(BB[s - 7]))
+                    continue;
+            }
+            backward += 10;
+            if (bPawnFileVals[f] == 0) backward += 4;
+        }
+    }
+    return isolated + backward + placement + doubled;
+}
+
+int Evaluation2::getBPawnsScore2() {
+    const std::array<int, 64>& sq = Tavrin.piece_in_square;
+    const Bitboard pawns = Tavrin.pieceBoard[BPAWN];
+    int placement = 0, doubled = 0, isolated = 0, backward = 0;
+    for (int f = 0; f < 8; ++f) {
+        const Bitboard onFile = pawns & Global::fileMasks[f];
+        if (!onFile) continue;
+        const bool alone = f == 0   ? bPawnFileVals[1] <= 0
+                           : f == 7 ? bPawnFileVals[6] <= 0
+                                    : bPawnFileVals[f - 1] <= 0 && bPawnFileVals[f + 1] <= 0;
+        int k = 0;
+        for (Bitboard p = onFile; p; p &= p - 1, ++k) {
+            const int s = std::countr_zero(p);
+            placement += bPawnVals[s];
+            if (k == 1)
+                doubled -= 20;
+            else if (k >= 2)
+                doubled -= 50;
+            if (alone) {
+                isolated -= 10;
+                continue;
+            }
+            if (BB[s] != 0 || WB[s] != 0) continue;
+            if (sq[s - 8] != BPAWN && signedEntry(BB[s - 8]) >= signedEntry(WB[s - 8])) continue;
+            if (s < 40) {
+                if (f >= 1 && sq[s + 15] == BPAWN && sq[s + 7] != WPAWN &&
+                    signedEntry(BB[s + 7]) >= signedEntry(WB[s + 7]))
+                    continue;
+                if (f <= 6 && sq[s + 17] == BPAWN && sq[s + 9] != WPAWN &&
+                    signedEntry(BB[s + 9]) >= signedEntry(WB[s + 9]))
+                    continue;
+            }
+            backward -= 10;
+            if (wPawnFileVals[f] == 7) backward -= 4;
+        }
+    }
+    return isolated + backward + placement + doubled;
+}
+
+// A white pawn is passed when no black pawn on its own or a neighbouring file
+// stands on a higher rank; a pawn level with it on the next file does not stop it.
+Bitboard Evaluation2::getPassedPawnsBits() const {
+    Bitboard passed = 0;
+    for (Bitboard p = Tavrin.pieceBoard[WPAWN]; p; p &= p - 1) {
+        const int s = std::countr_zero(p);
+        const int f = s & 7, r = s >> 3;
+        const int lo = f > 0 ? f - 1 : 0, hi = f < 7 ? f + 1 : 7;
+        bool isPassed = true;
+        for (int x = lo; x <= hi; ++x) isPassed = isPassed && r >= bPawnFileVals[x];
+        if (isPassed) passed |= Global::set_Mask[s];
+    }
+    for (Bitboard p = Tavrin.pieceBoard[BPAWN]; p; p &= p - 1) {
+        const int s = std::countr_zero(p);
+        const int f = s & 7, r = s >> 3;
+        const int lo = f > 0 ? f - 1 : 0, hi = f < 7 ? f + 1 : 7;
+        bool isPassed = true;
+        for (int x = lo; x <= hi; ++x) isPassed = isPassed && wPawnFileVals[x] >= r;
+        if (isPassed) passed |= Global::set_Mask[s];
+    }
+    return passed;
+}
+
+int Evaluation2::getWPassedScore3(Bitboard passed) {
+    const Board& b = Tavrin;
+    const Bitboard mine = passed & b.pieceBoard[WPAWN];
+    if (!mine) return 0;
+    const std::array<int, 64>& sq = b.piece_in_square;
+    const double g = endGameCoefficient;
+    const int kf = bKingPos & 7, kr = bKingPos >> 3;
+    int result = 0;
+    for (Bitboard p = mine; p; p &= p - 1) {
+        const int s = std::countr_zero(p);
+        const int f = s & 7, r = s >> 3;
+        int v = -wPassedPawnBonus[r] - toInt(g * (6 * r + 10));
+        // Connected passers, or a passer with a pawn beside or behind it.
+        if (f >= 1) {
+            if (mine & Global::fileMasks[f - 1])
+                v = toInt(v - (30 * g + 10));
+            else if (sq[s - 9] == WPAWN || sq[s - 1] == WPAWN)
+                v = toInt(v - (15 * g + 5));
+        }
+        if (f <= 6) {
+            if (mine & Global::fileMasks[f + 1])
+                v = toInt(v - (30 * g + 10));
+            else if (sq[s - 7] == WPAWN || sq[s + 1] == WPAWN)
+                v = toInt(v - (15 * g + 5));
+        }
+        if (Global::minus8[s] & Board::rookAttacks(s, b.bitboard) & b.pieceBoard[Piece::WROOK])
+            v = toInt(v + v * 0.2 * g);
+        const int front = s + 8;
+        const int blocker = sq[front];
+        if (blocker >= 6)
+            v = toInt(v * 0.6);
+        else if (blocker >= 0)
+            v = toInt(v * 0.8);
+        if (BB[front] != 0) v = toInt(v * 0.85);
+        if (signedEntry(WB[front]) >= MINOR_BIT) v = toInt(v * 1.15);
+        if (g >= 0.99 && ((WB[s] & KING_BIT) || (WB[front] & KING_BIT))) v -= wPassedPawnBonus[r] / 2;
+        if (b.totalValue < 1500) {
+            const int d = std::max(std::abs(kf - f), std::abs(kr - r));
+            v -= d * wPawnEnemyKingTropism[s];
+        }
+        if (Global::plus8[s] & b.pieceBoard[WPAWN]) v /= 3;
+        result += v;
+    }
+    return result;
+}
+
+int Evaluation2::getBPassedScore3(Bitboard passed) {
+    const Board& b = Tavrin;
+    const Bitboard mine = passed & b.pieceBoard[BPAWN];
+    if (!mine) return 0;
+    const std::array<int, 64>& sq = b.piece_in_square;
+    const double g = endGameCoefficient;
+    const int kf = wKingPos & 7, kr = wKingPos >> 3;
+    int result = 0;
+    for (Bitboard p = mine; p; p &= p - 1) {
+        const int s = std::countr_zero(p);
+        const int f = s & 7, r = s >> 3;
+        int v = bPassedPawnBonus[r] + toInt(g * (52 - 6 * r));
+        if (f >= 1) {
+            if (mine & Global::fileMasks[f - 1])
+                v = toInt(v + (30 * g + 10));
+            else if (sq[s + 7] == BPAWN || sq[s - 1] == BPAWN)
+                v = toInt(v + (15 * g + 5));
+        }
+        if (f <= 6) {
+            if (mine & Global::fileMasks[f + 1])
+                v = toInt(v + (30 * g + 10));
+            else if (sq[s + 9] == BPAWN || sq[s + 1] == BPAWN)
+                v = toInt(v + (15 * g + 5));
+        }
+        if (Global::plus8[s] & Board::rookAttacks(s, b.bitboard) & b.pieceBoard[Piece::BROOK])
+            v = toInt(v + v * 0.2 * g);
+        const int front = s - 8;
+        const int blocker = sq[front];
+        if (blocker >= 0 && blocker < 6)
+            v = toInt(v * 0.6);
+        else if (blocker >= 6)
+            v = toInt(v * 0.8);
+        if (WB[front] != 0) v = toInt(v * 0.85);
+        if (signedEntry(BB[front]) >= MINOR_BIT) v = toInt(v * 1.15);
+        if (g >= 0.99 && ((BB[s] & KING_BIT) || (BB[front] & KING_BIT))) v += bPassedPawnBonus[r] / 2;
+        if (b.totalValue < 1500) {
+            const int d = std::max(std::abs(kf - f), std::abs(kr - r));
+            v += d * bPawnEnemyKingTropism[s];
+        }
+        if (Global::minus8[s] & b.pieceBoard[BPAWN]) v /= 3;
+        result += v;
+    }
+    return result;
+}

@@ -1,0 +1,343 @@
+// The alpha-beta search below the root: fail-soft negamax with a transposition
+// table, check and pawn-push extensions, a depth-3 reduction, futility pruning,
+// null move, internal iterative deepening, zero-window re-searches, killers,
+// history and staged move generation.
+
+#include <algorithm>
+
+#include "search/Engine.h"
+#include "search/SEE.h"
+
+namespace {
+constexpr int32_t MARKED = -200000;  // a list entry already tried at this node
+constexpr int LOWEST = -2147483548;   // below every score
+constexpr int MATE = 20000;
+constexpr int32_t MOVE_BITS = 0x7FFFFF;
+
+// Stages of a node's move loop.
+enum Stage { HASH_MOVES, MATE_KILLERS_OR_EVASIONS, CAPTURES, KILLERS, QUIET, LOSING_CAPTURES, DONE };
+
+bool contains(const int32_t* list, int n, int32_t move) {
+    for (int i = 0; i < n; ++i)
+        if ((list[i] & MOVE_BITS) == (move & MOVE_BITS)) return true;
+    return false;
+}
+}  // namespace
+
+void Engine::store(int index, int32_t move, int score, int depth, int type, int nullFail) {
+    // The entry keeps five bits of depth; a deeper result is kept as depth 31,
+    // which only makes it cut off less often.
+    HashTable->addHash(index, Tavrin.hashValue, Tavrin.hashValue2, move, score, std::clamp(depth, 0, 31), type,
+                       nullFail, ancient);
+}
+
+bool Engine::verifyKiller(int32_t move, int side) const {
+    if (move == 0) return false;
+    const int from = move & 63, to = (move >> 6) & 63, piece = (move >> 12) & 15;
+    if (from == to || piece > 11) return false;
+    if (Piece::kind(piece) == Piece::KING && Global::absInt(Global::fileOf(from) - Global::fileOf(to)) == 2) return false;
+    const Board& b = Tavrin;
+    if (b.piece_in_square[from] != piece || Piece::colour(piece) != (side == Side::BLACK ? 1 : 0) ||
+        b.piece_in_square[to] != Piece::NONE)
+        return false;
+    Bitboard reach;
+    if (piece == Piece::WPAWN) {
+        reach = Chess::WhitePawnMoveBoard[from] & ~b.bitboard;
+        if (Global::rankOf(from) == 1 && b.piece_in_square[from + 8] != Piece::NONE) reach &= ~Global::set_Mask[from + 16];
+        reach |= Chess::WhitePawnAttackBoard[from] &
+                 (b.blackpieces | (b.passantB >= 0 ? Global::set_Mask[b.passantB] : 0));
+    } else if (piece == Piece::BPAWN) {
+        reach = Chess::BlackPawnMoveBoard[from] & ~b.bitboard;
+        if (Global::rankOf(from) == 6 && b.piece_in_square[from - 8] != Piece::NONE) reach &= ~Global::set_Mask[from - 16];
+        reach |= Chess::BlackPawnAttackBoard[from] &
+                 (b.whitepieces | (b.passantW >= 0 ? Global::set_Mask[b.passantW] : 0));
+    } else {
+        reach = b.getAttackBoard(from);
+    }
+    // The killer is played as the quiet move it was: the board must agree with
+    // every field of the word (a pawn reaching its last rank would need a
+    // promotion type, a pawn onto the en passant square the capture type).
+    return (reach & Global::set_Mask[to]) && b.isPseudoLegal(move & MOVE_BITS);
+}
+
+int Engine::markPreviousMoves(int32_t* moves, int count, int start, int32_t* prev, int prevCount) const {
+    for (int a = start; a < count && prevCount > 0; ++a) {
+        for (int j = 0; j < prevCount; ++j) {
+            if ((moves[a] & MOVE_BITS) == (prev[j] & MOVE_BITS)) {
+                moves[a] = MARKED;
+                std::copy(prev + j + 1, prev + prevCount, prev + j);
+                --prevCount;
+                break;
+            }
+        }
+    }
+    return prevCount;
+}
+
+int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool noReduce, bool internal) {
+    Board& b = Tavrin;
+    if (!internal) ++thisDepth;
+    if (++hashPrune >= nextTimeCheck && !timeLeft()) stop = true;
+    if (stop) return 0;
+    // Lines deeper than the killer rows or the history stacks allow end here.
+    if (thisDepth >= MAX_PLY || b.pliesLeft() < 2 * MAX_PLY) return evaluation.getEval(side);
+
+    const int index = static_cast<int>(static_cast<uint32_t>(b.hashValue) % static_cast<uint32_t>(HashTable->getSize()));
+    const bool check = !nullChild && !internal && inCheck(side);
+    int extension = 0;
+    if (check) {
+        ++depth;
+        extension = 1;
+    }
+    const int material = side * b.value;
+
+    bool reduced = false;
+    if (!noReduce && !check && depth == 3 && alpha >= material + 900 && b.getNumberOfPieces(-side) > 3) {
+        depth = 2;
+        reduced = true;
+    }
+
+    int nullFail = 0;
+    const int slot = HashTable->hasHash(index, b.hashValue, b.hashValue2);
+    if (slot != TransTable::NO_MATCH) {
+        HashTable->setNew(index, slot, ancient);
+        const int type = HashTable->getType(index, slot);
+        const int entryDepth = HashTable->getDepth(index, slot);
+        const int score = HashTable->getValue(index, slot);
+        if (type == TransTable::UPPER && !internal && entryDepth >= depth && alpha >= score) return score;
+        if (type == TransTable::EXACT && !internal && entryDepth >= depth) {
+            ++hashPrune;
+            return score;
+        }
+        if (type == TransTable::LOWER && !internal && entryDepth >= depth && score >= beta) return score;
+        if (type == TransTable::TERMINAL) return score == -MATE ? score + thisDepth : 0;
+        nullFail = HashTable->getNullFail(index, slot);
+    }
+
+    bool futile = false;
+    int margin = 0;
+    if (!noReduce && !check && depth == 2 && alpha >= material + 500) {
+        futile = true;
+        margin = 500;
+    } else if (!check && depth == 1 && alpha >= material + 200) {
+        futile = true;
+        margin = 200;
+    }
+
+    if (depth <= 0) {
+        ++prune;
+        const int score = Quies(side, 0, alpha, beta);
+        store(index, 0, score, 0, score >= beta ? TransTable::LOWER : score <= alpha ? TransTable::UPPER : TransTable::EXACT, 0);
+        return score;
+    }
+
+    if (!reduced && !futile && !check && !nullChild && b.bitboard != b.pawnsKings && b.totalValue > 1200 &&
+        b.getMinNumberOfPieces() > 1) {
+        b.switchTurn();
+        const int rDepth = depth > 6 && b.getMaxNumberOfPieces() > 3 ? depth - 4 : depth - 3;
+        const int v = -Max(-side, rDepth, -beta, 1 - beta, true, false, false);
+        --thisDepth;
+        b.switchTurn();
+        if (v >= beta) {
+            if (!stop) store(index, 0, v, depth, TransTable::LOWER, 0);
+            return v;
+        }
+        if (v <= -19000) nullFail = 1;
+    }
+
+    int32_t prev[8];
+    int prevCount = 0;
+    int32_t moves[Global::MAX_MOVES];
+    int32_t losing[Global::MAX_MOVES];
+    int losingCount = 0;
+    int bestScore = LOWEST;
+    int32_t bestMove = 0;
+    int pvFound = 0;
+    bool legal = false;
+    int pruned = 0;
+    const int passant = side == Side::WHITE ? b.passantB : b.passantW;
+    auto& hist = history(side);
+    int* killers = killerMoves[thisDepth];
+
+    for (int stage = HASH_MOVES; stage != DONE; ++stage) {
+        int count = 0;
+        switch (stage) {
+            case HASH_MOVES: {
+                prevCount = getHashMoves(index, prev);
+                if (prevCount == 0 && depth > 3 && !check) {
+                    Max(side, depth - 2, alpha, beta, true, false, true);
+                    if (stop) return 0;
+                    int s = HashTable->hasHash(index, b.hashValue, b.hashValue2);
+                    if (s == 0 && HashTable->getMove(index, 0) == 0)
+                        s = HashTable->hasSecondHash(index, b.hashValue, b.hashValue2);
+                    if (s != TransTable::NO_MATCH && HashTable->getMove(index, s) != 0) {
+                        prev[0] = HashTable->getMove(index, s);
+                        prevCount = 1;
+                    }
+                }
+                // A table move may belong to another position with the same keys.
+                int kept = 0;
+                for (int i = 0; i < prevCount; ++i)
+                    if (b.isPseudoLegal(prev[i])) prev[kept++] = prev[i];
+                prevCount = kept;
+                std::copy(prev, prev + prevCount, moves);
+                count = prevCount;
+                break;
+            }
+            case MATE_KILLERS_OR_EVASIONS:
+                if (check) {
+                    count = getCheckEscapes(side, moves);
+                    prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
+                    stage = LOSING_CAPTURES;  // evasions are the node's last stage
+                } else {
+                    for (int k : {1, 0}) {
+                        const int32_t killer = killers[k];
+                        if (MoveFunctions::getValue(killer) >= 200 && verifyKiller(killer, side) &&
+                            !contains(prev, prevCount, killer) && prevCount < 8) {
+                            moves[count++] = killer & MOVE_BITS;
+                            prev[prevCount++] = killer & MOVE_BITS;
+                        }
+                    }
+                }
+                break;
+            case CAPTURES:
+                count = getCaptures(side, moves);
+                prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
+                break;
+            case KILLERS:
+                for (int k : {0, 1}) {
+                    const int32_t killer = killers[k];
+                    if (verifyKiller(killer, side) && !contains(prev, prevCount, killer) && prevCount < 8) {
+                        moves[count++] = killer & MOVE_BITS;
+                        prev[prevCount++] = killer & MOVE_BITS;
+                    }
+                }
+                break;
+            case QUIET:
+                count = getMoves(side, moves, 0);
+                prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
+                break;
+            case LOSING_CAPTURES:
+                std::copy(losing, losing + losingCount, moves);
+                count = losingCount;
+                break;
+        }
+
+        for (int i = count - 1; i >= 0; --i) {
+            const int32_t m = moves[i];
+            if (m == MARKED) continue;
+            const int from = MoveFunctions::getFrom(m), to = MoveFunctions::getTo(m);
+            const int type = MoveFunctions::moveType(m);
+            if (stage == CAPTURES) {
+                const int mover = MoveFunctions::getPiece(m), victim = MoveFunctions::getCapture(m);
+                if ((type == MoveType::ORDINARY && Global::SEEvalues[victim] < Global::SEEvalues[mover] &&
+                     SEE::getSEE(b, side, to, from, passant) < 0) ||
+                    (type == MoveType::EN_PASSANT && SEE::getSEE(b, side, to, from, passant) < 0)) {
+                    losing[losingCount++] = m;
+                    continue;
+                }
+                if (MoveFunctions::getValue(m) == 0) continue;  // under-promotions are left to the root
+            }
+
+            const int r = b.makeMove(m, false, true);
+            // Evasions are generated legal; a table move in check is not.
+            if ((!check || stage == HASH_MOVES) && inCheck(side)) {
+                b.unMake(m, false, true);
+                continue;
+            }
+            const int ext = b.getTotalValue() < 5000 && extension == 0 && !check &&
+                                    Piece::kind(MoveFunctions::getPiece(m)) == Piece::PAWN &&
+                                    (Global::rankOf(to) == 6 || Global::rankOf(to) == 1)
+                                ? 1
+                                : 0;
+            extension += ext;
+
+            if (futile && extension == 0 && !inCheck(-side) && alpha >= b.getEval2(side) + margin) {
+                ++fCount;
+                ++pruned;
+                const int e = b.getEval2(side);
+                if (e > bestScore || bestMove == 0) {
+                    bestScore = e;
+                    bestMove = m;
+                }
+                legal = true;
+                extension -= ext;
+                b.unMake(m, false, true);
+                continue;
+            }
+
+            int score;
+            if (r >= 2) {
+                score = 0;
+            } else {
+                const int newDepth = depth - 1 + ext;
+                if (pvFound) {
+                    score = -Max(-side, newDepth, -alpha - 1, -alpha, false, extension != 0, false);
+                    --thisDepth;
+                    if (score > alpha && score < beta) {
+                        score = -Max(-side, newDepth, -beta, -alpha, false, extension != 0, false);
+                        --thisDepth;
+                    }
+                } else {
+                    score = -Max(-side, newDepth, -beta, -alpha, false, extension != 0, false);
+                    --thisDepth;
+                }
+            }
+            extension -= ext;
+            if (b.getDraw() >= 100) score = 0;
+            b.unMake(m, false, true);
+
+            if (score > bestScore) {
+                if (score > alpha) {
+                    alpha = score;
+                    pvFound = 1;
+                }
+                if (score < beta) {
+                    bestScore = score;
+                    bestMove = m;
+                    legal = true;
+                } else {
+                    if (!stop) {
+                        store(index, m, score, depth, TransTable::LOWER, nullFail);
+                        hist[from][to] += 2;
+                    }
+                    if (stage == QUIET) {
+                        int32_t killer = m;
+                        if (score >= 19000) killer = MoveFunctions::setValue(killer, 200);
+                        if (killer != killers[0]) {
+                            killers[1] = killers[0];
+                            killers[0] = killer;
+                        }
+                    }
+                    return score;
+                }
+            } else {
+                legal = true;
+            }
+        }
+    }
+
+    int score;
+    int32_t storedMove = pvFound ? bestMove : 0;
+    if (!legal && check) {
+        score = thisDepth - MATE;
+        if (!stop) store(index, 0, -MATE, depth, TransTable::TERMINAL, nullFail);
+        return score;
+    }
+    if (!legal) {
+        score = 0;
+        pvFound = TransTable::TERMINAL;
+        storedMove = 0;
+    } else {
+        score = bestScore;
+    }
+    if (futile && pruned > 0) {
+        if (pvFound == TransTable::EXACT)
+            pvFound = TransTable::LOWER;
+        else if (pvFound == TransTable::UPPER)
+            score = alpha;
+    }
+    if (!stop) store(index, storedMove, score, depth, pvFound, nullFail);
+    if (legal && bestMove != 0) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
+    return score;
+}

@@ -1,0 +1,56 @@
+// The quiescence search: captures and promotions from a stand-pat score, pruned
+// by exchange value, and all evasions when a capture has given check.
+
+#include <algorithm>
+
+#include "search/Engine.h"
+#include "search/SEE.h"
+
+int Engine::Quies(int side, int qdepth, int alpha, int beta) {
+    Board& b = Tavrin;
+    // Capture sequences end long before the history does; this only guards it.
+    if (b.pliesLeft() < 2) return evaluation.getEval(side);
+    int32_t moves[Global::MAX_MOVES];
+    int count;
+    int best;
+    int stand = 0;
+    const bool evasion = qdepth > 0 && inCheck(side);
+    if (evasion) {
+        count = getCheckEscapes(side, moves);
+        best = thisDepth - 20000;
+        if (count == 0) return best;
+    } else {
+        stand = evaluation.getEval(side);
+        alpha = std::max(alpha, stand);
+        if (alpha >= beta) return alpha;
+        count = getCaptures(side, moves);
+        if (count == 0) return stand;
+        best = stand;
+    }
+    const int passant = side == Side::WHITE ? b.passantB : b.passantW;
+
+    for (int i = count - 1; i >= 0; --i) {
+        const int32_t m = moves[i];
+        if (!evasion) {
+            const int type = MoveFunctions::moveType(m);
+            if (type == MoveType::ORDINARY || type == MoveType::EN_PASSANT) {
+                const int see = SEE::getSEE(b, side, MoveFunctions::getTo(m), MoveFunctions::getFrom(m), passant);
+                if (std::max<int64_t>((int64_t{alpha} - stand) / 20, 0) >= see) continue;
+            }
+            if (MoveFunctions::getValue(m) == 0) continue;
+        }
+        b.makeMove(m, false, false);
+        if (!evasion && inCheck(side)) {
+            b.unMake(m, false, false);
+            continue;
+        }
+        const int score = -Quies(-side, qdepth + 1, -beta, -alpha);
+        b.unMake(m, false, false);
+        if (score > best) {
+            if (score >= beta) return score;
+            if (score > alpha) alpha = score;
+            best = score;
+        }
+    }
+    return best;
+}

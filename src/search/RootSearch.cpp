@@ -1,0 +1,143 @@
+// The root of the search: iterative deepening over the root moves, time
+// control, the "info" line of each iteration, and the move finally played.
+
+#include <algorithm>
+#include <chrono>
+
+#include "notation/HistoryWriter.h"
+#include "search/Engine.h"
+
+namespace {
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+constexpr int LOWEST = -2147483548;
+constexpr int WIDE = -2147483547;
+constexpr int DRAW_AT_ROOT = -25;
+
+// Root ordering values stay in 0..255 so that sorting as integers keeps them in order.
+int32_t withOrder(int32_t move, int value) { return MoveFunctions::setValue(move, std::clamp(value, 0, 255)); }
+}  // namespace
+
+bool Engine::hasLegalMove(int side) {
+    int32_t moves[Global::MAX_MOVES];
+    const int n = getMoves(side, moves, getCaptures(side, moves));
+    for (int i = n - 1; i >= 0; --i) {
+        Tavrin.makeMove(moves[i], false, false);
+        const bool legal = !inCheck(side);
+        Tavrin.unMake(moves[i], false, false);
+        if (legal) return true;
+    }
+    return false;
+}
+
+bool Engine::timeLeft() {
+    if (input && input->stopRequested()) return false;
+    if (infinite) {
+        nextTimeCheck += 1000;
+        return true;
+    }
+    const int64_t now = nowMs();
+    if (now >= mills2) return false;
+    nextTimeCheck += std::min<int64_t>((mills2 - now) / 50, 25000);
+    return true;
+}
+
+std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
+    Board& b = Tavrin;
+    ancient = (b.moveCount / 2) % 8;
+    infinite = infiniteSearch;
+    for (auto* table : {&Hist, &Hist2})
+        for (auto& row : *table)
+            for (int& h : row) h = ancient == 7 ? 0 : h / 10;
+
+    theSide = b.turn;
+    mills1 = nowMs();
+    mills2 = mills1 + time;
+    nextTimeCheck = std::min<int64_t>(15 * int64_t{time}, 1000);
+    stop = false;
+    prune = hashPrune = 0;
+    fCount = 0;
+
+    int32_t moves[Global::MAX_MOVES];
+    int count;
+    if (inCheck(theSide)) {
+        count = getCheckEscapes(theSide, moves);
+    } else {
+        count = getMoves(theSide, moves, 0);
+        int32_t captures[Global::MAX_MOVES];
+        const int n = getCaptures(theSide, captures);
+        std::copy(captures, captures + n, moves + count);
+        count += n;
+        std::sort(moves, moves + count);
+    }
+    for (int row = 0; row < 15; ++row) killerMoves[row][0] = killerMoves[row][1] = 0;
+
+    int32_t bestMove = 0;
+    int bestScore = 0;
+    bool haveBest = false;
+    // A limit below 2 still searches the first iteration, so that a move is found.
+    const int lastDepth = std::max(maxDepth, 2);
+    for (int depth = 2; depth <= lastDepth && !(stop && haveBest); ++depth) {
+        theSide = b.turn;
+        thisDepth = 0;
+        int alpha = LOWEST;
+        int best = -2147483647 - 1;
+        bool searchedOne = false;
+        for (int i = count - 1; i >= 0; --i) {
+            const int32_t m = moves[i];
+            const int r = b.makeMove(m, false, true);
+            if (inCheck(theSide)) {
+                moves[i] = MoveFunctions::moveOnly(m);
+                b.unMake(m, false, true);
+                continue;
+            }
+            int score;
+            if (r >= 2 || b.drawCount >= 100) {
+                score = DRAW_AT_ROOT;
+            } else if (!inCheck(-theSide) && !hasLegalMove(-theSide)) {
+                score = DRAW_AT_ROOT;  // stalemate
+            } else if (searchedOne && depth >= 3) {
+                score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, false, false, false);
+                --thisDepth;
+                if (score > alpha) {
+                    score = -Max(-theSide, depth - 1, WIDE, -alpha, false, false, false);
+                    --thisDepth;
+                }
+            } else {
+                score = -Max(-theSide, depth - 1, WIDE, -alpha, false, false, false);
+                --thisDepth;
+            }
+            if ((score > best && !stop) || !haveBest) {
+                moves[i] = withOrder(m, 200 - i);
+                bestMove = m;
+                bestScore = score;
+                alpha = best = score;
+                haveBest = true;
+                searchedOne = true;
+            } else {
+                moves[i] = withOrder(m, i);
+            }
+            b.unMake(m, false, true);
+        }
+        if (!haveBest) break;  // no legal move
+        const int reported = stop ? depth - 1 : depth;
+        std::string score;
+        if (bestScore > 10000)
+            score = "mate " + std::to_string((20000 - bestScore + 1) / 2);
+        else if (bestScore < -10000)
+            score = "mate " + std::to_string((-20000 - bestScore) / 2);
+        else
+            score = "cp " + std::to_string(bestScore);
+        if (onInfo)
+            onInfo("info depth " + std::to_string(reported) + " score " + score + " nodes " + std::to_string(prune) +
+                   " pv " + HistoryWriter::getUCIMove(bestMove));
+        std::sort(moves, moves + count);
+    }
+
+    if (!haveBest) return "0000";
+    const int32_t played = MoveFunctions::moveOnly(bestMove);
+    b.makeMove(played, true, true);
+    return HistoryWriter::getUCIMove(played);
+}

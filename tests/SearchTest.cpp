@@ -1,0 +1,111 @@
+// The search: mate and draw scores, the move played, limits and tactics.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+#include "search/Engine.h"
+
+namespace {
+struct Searcher {
+    std::unique_ptr<Board> board = std::make_unique<Board>();
+    Engine engine{*board};
+    std::vector<std::string> info;
+    explicit Searcher(const char* fen = nullptr) {
+        board->newGame();
+        if (fen) board->acceptFen(fen);
+        engine.onInfo = [this](const std::string& line) { info.push_back(line); };
+    }
+    std::string go(int depth, int time = 9999999) { return engine.search(false, depth, time); }
+    // The score text of the last info line ("cp 31", "mate 1").
+    std::string lastScore() const {
+        const std::string& l = info.back();
+        const size_t s = l.find(" score ") + 7, n = l.find(" nodes ");
+        return l.substr(s, n - s);
+    }
+};
+}  // namespace
+
+TEST(Search, FindsMateInOne) {
+    Searcher s("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    EXPECT_EQ(s.go(4), "a1a8");
+    EXPECT_EQ(s.lastScore(), "mate 1");
+    // The move is played on the board and recorded.
+    EXPECT_EQ(s.board->piece_in_square[56], Piece::WROOK);
+    ASSERT_EQ(s.board->writer.getHistory().size(), 1u);
+    EXPECT_EQ(s.board->writer.getHistory()[0], "Ra8 ");
+}
+
+TEST(Search, SeesItselfMated) {
+    Searcher s("r7/8/8/8/8/8/5k2/7K w - - 0 1");
+    EXPECT_EQ(s.go(4), "h1h2");
+    EXPECT_EQ(s.lastScore(), "mate -1");
+}
+
+TEST(Search, NoLegalMovePlaysNothing) {
+    for (const char* fen : {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",     // stalemate
+                            "6rk/5Npp/8/8/8/8/8/6K1 b - - 0 1"}) {  // smothered mate
+        Searcher s(fen);
+        const int32_t key = s.board->hashValue;
+        EXPECT_EQ(s.go(4), "0000") << fen;
+        EXPECT_EQ(s.board->hashValue, key);
+        EXPECT_EQ(s.board->recordedPlies(), 0);
+        EXPECT_TRUE(s.info.empty());
+    }
+}
+
+TEST(Search, DepthLimitsAndTime) {
+    // Depth 2 searches one iteration; a limit below 2 still searches it.
+    for (int depth : {2, 1, 0, -5}) {
+        Searcher s;
+        const std::string move = s.go(depth);
+        EXPECT_EQ(s.info.size(), 1u);
+        EXPECT_EQ(s.info[0].rfind("info depth 2 score cp ", 0), 0u) << s.info[0];
+        EXPECT_EQ(move.size(), 4u);
+    }
+    // With no time the first node stops the search; the first root move searched is played.
+    Searcher s;
+    const std::string move = s.go(49, 0);
+    EXPECT_EQ(s.info.size(), 1u);
+    EXPECT_EQ(s.info[0].rfind("info depth 1 ", 0), 0u) << s.info[0];
+    EXPECT_EQ(s.board->recordedPlies(), 1);
+    EXPECT_FALSE(move.empty());
+}
+
+// Tactics with one clearly best move.
+TEST(Search, Tactics) {
+    struct Case {
+        const char* fen;
+        int depth;
+        const char* best;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", 4, "d1d5"},                        // win the queen
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 4, "h5f7"},  // scholar's mate
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8"},                  // back-rank mate
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", 4, "b7b8q"},                       // promote
+    };
+    for (const Case& c : cases) {
+        Searcher s(c.fen);
+        EXPECT_EQ(s.go(c.depth), c.best) << c.fen;
+    }
+}
+
+TEST(Search, KeepsTheBoardConsistent) {
+    // Search from a position with a game record, then take the game back: the
+    // start position returns exactly.
+    Searcher s;
+    const int32_t key = s.board->hashValue, key2 = s.board->hashValue2;
+    s.board->writer.acceptMoves("e2e4 e7e5 g1f3");
+    for (int i = 0; i < 4; ++i) s.go(3);
+    EXPECT_EQ(s.board->recordedPlies(), 7);
+    EXPECT_EQ(s.board->writer.getHistory().size(), 7u);
+    s.board->undoAll();
+    EXPECT_EQ(s.board->hashValue, key);
+    EXPECT_EQ(s.board->hashValue2, key2);
+    // The repetition table holds nothing of the game any more.
+    EXPECT_EQ(s.board->repTable.addPosition(s.board->hashValue), 1);
+}

@@ -1,0 +1,193 @@
+// Whole UCI sessions with the real binary, spoken to line by line as a front
+// end does: games against itself, and commands that arrive while it searches.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+#include "search/Engine.h"
+
+namespace {
+// The engine as a child process with a pipe each way.
+class EngineProcess {
+public:
+    EngineProcess() {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+        pid = fork();
+        if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            execl(TAVRIN_BINARY, TAVRIN_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toEngine = in[1];
+        fromEngine = out[0];
+    }
+    ~EngineProcess() {
+        close(toEngine);
+        close(fromEngine);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(toEngine, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // The next line, or nothing if none arrives within timeoutMs.
+    std::optional<std::string> readLine(int timeoutMs = 20000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const size_t nl = buffer.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer.substr(0, nl);
+                buffer.erase(0, nl + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return std::nullopt;
+            pollfd p{fromEngine, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+            char chunk[4096];
+            const ssize_t got = read(fromEngine, chunk, sizeof chunk);
+            if (got <= 0) return std::nullopt;
+            buffer.append(chunk, got);
+        }
+    }
+    // Lines up to and including the first that begins with prefix.
+    std::vector<std::string> readUntil(const std::string& prefix, int timeoutMs = 20000) {
+        std::vector<std::string> lines;
+        while (auto line = readLine(timeoutMs)) {
+            lines.push_back(*line);
+            if (line->rfind(prefix, 0) == 0) return lines;
+        }
+        ADD_FAILURE() << "no line beginning with \"" << prefix << "\"";
+        return lines;
+    }
+    int exitStatus() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid = -1;
+    int toEngine = -1, fromEngine = -1;
+    std::string buffer;
+};
+
+void startUci(EngineProcess& e) {
+    e.send("uci");
+    e.readUntil("uciok");
+}
+
+std::set<std::string> legalMoves(Board& board) {
+    Engine engine(board);
+    int32_t moves[Global::MAX_MOVES];
+    const int n = engine.getLegalMoves(moves);
+    std::set<std::string> texts;
+    for (int i = 0; i < n; ++i) texts.insert(HistoryWriter::getUCIMove(moves[i]));
+    return texts;
+}
+}  // namespace
+
+// The engine plays both sides of short games under a clock; every move it
+// names must be legal in the position the front end holds.
+TEST(UciSession, SelfPlayGamesAreLegal) {
+    EngineProcess e;
+    startUci(e);
+    for (int game = 0; game < 3; ++game) {
+        e.send("ucinewgame");
+        auto board = std::make_unique<Board>();
+        board->newGame();
+        std::string moves;
+        for (int ply = 0; ply < 60; ++ply) {
+            const std::set<std::string> legal = legalMoves(*board);
+            if (legal.empty()) break;
+            e.send("position startpos" + (moves.empty() ? "" : " moves" + moves));
+            e.send(game == 0 ? "go depth 3" : "go wtime 2000 btime 2000 winc 20 binc 20");
+            const auto lines = e.readUntil("bestmove ");
+            ASSERT_FALSE(lines.empty());
+            const std::string best = lines.back().substr(9);
+            ASSERT_TRUE(legal.count(best)) << "illegal move " << best << " after" << moves;
+            for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("info depth ", 0), 0u) << lines[i];
+            ASSERT_TRUE(board->writer.acceptMoves(best));
+            moves += " " + best;
+        }
+    }
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+TEST(UciSession, CommandsDuringASearch) {
+    EngineProcess e;
+    startUci(e);
+    e.send("go infinite");
+    e.send("isready");
+    EXPECT_EQ(e.readUntil("readyok").back(), "readyok");
+    // Commands other than stop, isready and quit wait for the search to end.
+    e.send("position startpos moves e2e4");
+    e.send("perft 1");
+    e.send("stop");
+    const auto lines = e.readUntil("bestmove ");
+    for (const std::string& l : lines) EXPECT_EQ(l.find("Perft"), std::string::npos);
+    EXPECT_EQ(e.readLine(), "Perft value is 20");
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+TEST(UciSession, InfiniteWaitsForStop) {
+    EngineProcess e;
+    startUci(e);
+    e.send("go infinite depth 2");
+    EXPECT_EQ(e.readUntil("info depth 2").size(), 1u);
+    // The depth is reached but no answer comes before "stop".
+    EXPECT_EQ(e.readLine(300), std::nullopt);
+    e.send("stop");
+    EXPECT_EQ(e.readLine()->rfind("bestmove ", 0), 0u);
+    e.send("go movetime 100");
+    EXPECT_EQ(e.readUntil("bestmove ").back().rfind("bestmove ", 0), 0u);
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+TEST(UciSession, QuitDuringASearchEndsTheProcess) {
+    EngineProcess e;
+    startUci(e);
+    e.send("go infinite");
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+TEST(UciSession, GoParametersInAnyOrder) {
+    EngineProcess e;
+    startUci(e);
+    // A budget collapsed to 0 would stop inside the first iteration and report depth 1.
+    e.send("go movestogo 20 btime 6000 wtime 6000 nodes 5 ponder");
+    const auto lines = e.readUntil("bestmove ");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("info depth ", 0), 0u);
+    EXPECT_NE(lines[lines.size() - 2].rfind("info depth 1 ", 0), 0u) << "no time to search";
+    e.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    e.send("go depth 3");
+    EXPECT_EQ(e.readLine(), "bestmove 0000");
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
