@@ -59,6 +59,12 @@ public:
 
     static constexpr int DRAW_CAP = 1023;  // fits the 11-bit field of the flag word
 
+    // By piece code: all ones for the unions holding it (white pieces, sliders,
+    // pawns and kings), zero for the others.
+    static constexpr Bitboard UNION_SELECT[12][3] = {
+        {~0ULL, ~0ULL, 0}, {~0ULL, 0, 0}, {~0ULL, ~0ULL, 0}, {~0ULL, ~0ULL, 0}, {~0ULL, 0, ~0ULL}, {~0ULL, 0, ~0ULL},
+        {0, ~0ULL, 0},     {0, 0, 0},     {0, ~0ULL, 0},     {0, ~0ULL, 0},     {0, 0, ~0ULL},     {0, 0, ~0ULL}};
+
     // ---- key tables, shared by every board ----------------------------------
     static inline int32_t pHash[64][12], pHash2[64][12];
     static inline int32_t passantHashW[8], passantHashW2[8], passantHashB[8], passantHashB2[8];
@@ -285,7 +291,7 @@ inline void Board::clearBoard(int square) {
     piece_in_square[square] = Piece::NONE;
 }
 
-inline void Board::updateBoard(int to, int from) {
+[[gnu::always_inline]] inline void Board::updateBoard(int to, int from) {
     const int piece = piece_in_square[from];
     const Bitboard m = Global::set_Mask[from] | Global::set_Mask[to];
     bitboard ^= m;
@@ -293,18 +299,13 @@ inline void Board::updateBoard(int to, int from) {
     piece_in_square[from] = Piece::NONE;
     passantW = -1;
     passantB = -1;
-    if (piece < 6)
-        whitepieces ^= m;
-    else
-        blackpieces ^= m;
+    // Branch-free: the selectors are all ones for the unions the piece belongs to.
+    whitepieces ^= m & UNION_SELECT[piece][0];
+    blackpieces ^= m & ~UNION_SELECT[piece][0];
+    slidePieces ^= m & UNION_SELECT[piece][1];
+    pawnsKings ^= m & UNION_SELECT[piece][2];
     pieceBoard[piece] ^= m;
-    const int kind = Piece::kind(piece);
-    if (Global::slides[piece]) {
-        slidePieces ^= m;
-    } else if (kind == Piece::KING) {
-        pawnsKings ^= m;
-    } else if (kind == Piece::PAWN) {
-        pawnsKings ^= m;
+    if (Piece::kind(piece) == Piece::PAWN) {
         pawnHash ^= pHash[from][piece] ^ pHash[to][piece];
         pawnHash2 ^= pHash2[from][piece] ^ pHash2[to][piece];
         // A double step leaves an en passant square behind it. Taking the step

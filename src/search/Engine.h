@@ -110,6 +110,8 @@ private:
     int (&history(int side))[64][64] { return side == Side::WHITE ? Hist2 : Hist; }
     void store(int index, int32_t move, int score, int depth, int type, int nullFail);
     bool hasLegalMove(int side);
+    // Pieces of side that stand alone between their king and an enemy slider.
+    Bitboard pinnedPieces(int side) const;
     template <int Side> int quietMoves(int32_t* moves, int n);
     template <int Side> int captureMoves(int32_t* moves);
     template <int Side> int checkEscapes(int32_t* moves);

@@ -373,6 +373,23 @@ int Engine::getHashMoves(int index, int32_t* dst) const {
     return n;
 }
 
+Bitboard Engine::pinnedPieces(int side) const {
+    const Board& b = Tavrin;
+    const int o = side == Side::WHITE ? 0 : 6, e = 6 - o;
+    const Bitboard own = side == Side::WHITE ? b.whitepieces : b.blackpieces;
+    const Bitboard enemy = b.bitboard & ~own;
+    const int k = Board::getPos(b.pieceBoard[o + KING]);
+    // Enemy sliders that would attack the king if no own piece stood between.
+    Bitboard snipers = (Board::rookAttacks(k, enemy) & (b.pieceBoard[e + ROOK] | b.pieceBoard[e + QUEEN])) |
+                       (Board::bishopAttacks(k, enemy) & (b.pieceBoard[e + BISHOP] | b.pieceBoard[e + QUEEN]));
+    Bitboard pinned = 0;
+    while (snipers) {
+        const Bitboard blockers = between(k, popLowest(snipers)) & b.bitboard;
+        if (blockers && !(blockers & (blockers - 1))) pinned |= blockers & own;
+    }
+    return pinned;
+}
+
 int Engine::getLegalMoves(int32_t* moves) {
     const int side = Tavrin.turn;
     if (inCheck(side)) return getCheckEscapes(side, moves);

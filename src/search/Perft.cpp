@@ -11,11 +11,15 @@ void Engine::Perft(int side, int depth) {
     const bool check = inCheck(side);
     int32_t moves[Global::MAX_MOVES];
     const int n = generate(side, check, moves, false);
+    // Evasions are generated legal. Otherwise only a king move, an en passant
+    // capture or a move of a pinned piece can leave the king attacked.
+    const Bitboard risky = check ? 0 : pinnedPieces(side) | Tavrin.pieceBoard[side == Side::WHITE ? Piece::WKING : Piece::BKING];
     for (int i = n - 1; i >= 0; --i) {
         const int32_t m = moves[i];
+        const bool test = (risky & Global::set_Mask[MoveFunctions::getFrom(m)]) ||
+                          (!check && MoveFunctions::moveType(m) == MoveType::EN_PASSANT);
         Tavrin.makeMove(m, false, false);
-        // Evasions are generated legal; other moves may leave the king attacked.
-        if (check || !Tavrin.kingAttacked(side)) {
+        if (!test || !Tavrin.kingAttacked(side)) {
             if (depth == 1)
                 ++perft;
             else
