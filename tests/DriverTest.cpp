@@ -125,3 +125,35 @@ TEST(Driver, LongGamesAndLargeMoveNumbers) {
                     "position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\nperft 1\nquit\n");
     EXPECT_EQ(afterBanner(run), (std::vector<std::string>{"Perft value is 6", "Perft value is 6"}));
 }
+
+// The command-line modes beside the console protocol.
+TEST(CommandLine, Modes) {
+    auto run = [](const std::string& args) {
+        const std::string command = std::string(TAVRIN_BINARY) + " " + args + " 2>&1 </dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        for (int c; (c = fgetc(pipe)) != EOF;) out.push_back(static_cast<char>(c));
+        const int status = pclose(pipe);
+        return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    };
+    auto [status, out] = run("--version");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.rfind("tavrin ", 0), 0u);
+    std::tie(status, out) = run("--help");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("usage: tavrin"), std::string::npos);
+    for (const char* bad : {"--bogus", "perft", "perft x", "bench 3 4", "perft 1 notafen"}) {
+        std::tie(status, out) = run(bad);
+        EXPECT_EQ(status, 2) << bad;
+    }
+    std::tie(status, out) = run("perft 3");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.rfind("nodes 8902 time ", 0), 0u) << out;
+    std::tie(status, out) = run("perft 2 8/8/8/8/8/8/8/K6k w - - 0 1");
+    EXPECT_EQ(out.rfind("nodes 9 time ", 0), 0u) << out;
+    std::tie(status, out) = run("perft --help");
+    EXPECT_EQ(status, 0);
+    std::tie(status, out) = run("bench 3");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("\nBench: "), std::string::npos) << out;
+}

@@ -1,52 +1,67 @@
-// Process entry: the console protocol, or a command-line perft for benchmarks.
+// Process entry: the console protocol, or one of the command-line modes.
 
-#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "board/Text.h"
+#include "driver/CommandLine.h"
 #include "driver/ConsoleReader.h"
 #include "driver/Main.h"
 
 namespace {
-int usage() {
-    std::cerr << "usage: tavrin                   read the console protocol on standard input\n"
-                 "       tavrin perft <depth> [<fen>]  count the leaves of the move tree\n";
-    return 2;
+constexpr const char* USAGE =
+    "usage: tavrin                          read the console protocol (UCI) on standard input\n"
+    "       tavrin perft <depth> [<fen>]    count the leaves of the move tree\n"
+    "       tavrin bench [<depth>]          search a fixed set of positions; prints the node count\n"
+    "       tavrin --version                print the version\n"
+    "       tavrin --help                   print this text\n";
+
+int usage(int status) {
+    (status == 0 ? std::cout : std::cerr) << USAGE;
+    return status;
 }
 
-int perftMode(int argc, char** argv) {
-    const auto depth = Text::tryParseInt(argv[2]);
-    if (!depth) return usage();
-    auto board = std::make_unique<Board>();
-    board->newGame();
-    if (argc > 3) {
+bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+int commandLine(int argc, char** argv) {
+    const std::string mode = argv[1];
+    if (isHelp(mode)) return usage(0);
+    if (mode == "--version") {
+        std::cout << "tavrin " << TAVRIN_VERSION << std::endl;
+        return 0;
+    }
+    if (mode == "perft") {
+        if (argc > 2 && isHelp(argv[2])) {
+            std::cout << "usage: tavrin perft <depth> [<fen>]\n"
+                         "Counts the leaf positions <depth> plies below the position (the start position\n"
+                         "when no FEN is given) and prints: nodes <n> time <ms> ms nps <rate>\n";
+            return 0;
+        }
+        const auto depth = argc > 2 ? Text::tryParseInt(argv[2]) : std::nullopt;
+        if (!depth) return usage(2);
         std::string fen;
         for (int i = 3; i < argc; ++i) fen += std::string(i > 3 ? " " : "") + argv[i];
-        try {
-            board->acceptFen(fen);
-        } catch (const std::exception& e) {
-            std::cerr << "tavrin: " << e.what() << '\n';
-            return 2;
-        }
+        return CommandLine::perft(*depth, fen, std::cout, std::cerr);
     }
-    Engine engine(*board);
-    const auto start = std::chrono::steady_clock::now();
-    engine.Perft(board->getTurn(), *depth);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    const long long nps = ms > 0 ? engine.perft * 1000 / ms : 0;
-    std::cout << "nodes " << engine.perft << " time " << ms << " ms nps " << nps << std::endl;
-    return 0;
+    if (mode == "bench") {
+        if (argc > 2 && isHelp(argv[2])) {
+            std::cout << "usage: tavrin bench [<depth>]\n"
+                         "Searches ten fixed positions to <depth> (default 7) from empty tables and prints\n"
+                         "each position's best move and nodes, then: Bench: <nodes> nodes <ms> ms <rate> nps\n";
+            return 0;
+        }
+        const auto depth = argc > 2 ? Text::tryParseInt(argv[2]) : std::optional<int32_t>(7);
+        if (!depth || argc > 3) return usage(2);
+        return CommandLine::bench(*depth, std::cout);
+    }
+    return usage(2);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    if (argc > 1) {
-        if (std::string(argv[1]) == "perft" && argc > 2) return perftMode(argc, argv);
-        return usage();
-    }
+    if (argc > 1) return commandLine(argc, argv);
     auto board = std::make_unique<Board>();
     board->newGame();
     ConsoleReader reader;

@@ -1,0 +1,72 @@
+#include "driver/CommandLine.h"
+
+#include <chrono>
+#include <memory>
+
+#include "board/Board.h"
+#include "search/Engine.h"
+
+namespace {
+int64_t elapsedMs(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Openings, middlegames and endings with tactics, passed pawns and both sides castled.
+const char* const BENCH_POSITIONS[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "2r3k1/pp3ppp/2n1p3/3pP3/3P4/2P2N2/P4PPP/2R3K1 b - - 0 22",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "8/8/4k3/3p4/3P4/4K3/8/8 w - - 0 40",
+    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
+    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13",
+};
+}  // namespace
+
+namespace CommandLine {
+
+int perft(int depth, const std::string& fen, std::ostream& out, std::ostream& err) {
+    auto board = std::make_unique<Board>();
+    board->newGame();
+    if (!fen.empty()) {
+        try {
+            board->acceptFen(fen);
+        } catch (const std::exception& e) {
+            err << "tavrin: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    Engine engine(*board);
+    const auto start = std::chrono::steady_clock::now();
+    engine.Perft(board->getTurn(), depth);
+    const int64_t ms = elapsedMs(start);
+    out << "nodes " << engine.perft << " time " << ms << " ms nps " << (ms > 0 ? engine.perft * 1000 / ms : 0)
+        << std::endl;
+    return 0;
+}
+
+int bench(int depth, std::ostream& out) {
+    auto board = std::make_unique<Board>();
+    Engine engine(*board);
+    int64_t nodes = 0, totalMs = 0;
+    int n = 0;
+    for (const char* fen : BENCH_POSITIONS) {
+        board->newGame();  // fresh search and evaluation tables
+        board->acceptFen(fen);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string best = engine.search(false, depth, 9999999);
+        const int64_t ms = elapsedMs(start);
+        nodes += engine.prune;
+        totalMs += ms;
+        out << "position " << ++n << " bestmove " << best << " nodes " << engine.prune << " time " << ms << " ms"
+            << std::endl;
+    }
+    out << "Bench: " << nodes << " nodes " << totalMs << " ms " << (totalMs > 0 ? nodes * 1000 / totalMs : 0)
+        << " nps" << std::endl;
+    return 0;
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,18 @@
+#pragma once
+// The command-line modes beside the console protocol: perft, bench, version.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace CommandLine {
+
+// Counts the leaves of the move tree of fen (the start position when empty) to
+// depth and prints "nodes <n> time <ms> ms nps <rate>". Returns the exit status.
+int perft(int depth, const std::string& fen, std::ostream& out, std::ostream& err);
+
+// Searches a fixed set of positions to a fixed depth from empty tables and prints
+// one line per position and a total whose node count is the build's signature.
+int bench(int depth, std::ostream& out);
+
+}  // namespace CommandLine
