@@ -211,23 +211,15 @@ TEST(MoveGeneration, HashMovesOfTheCurrentPosition) {
     EXPECT_EQ(dst[1], d4);
 }
 
-// The most moves a position can have stays within one list.
-TEST(MoveGeneration, CrowdedPositionsFitTheList) {
-    for (const char* fen : {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
-                            "3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/3Q4/1Q4Qp/1Q2QKqk w - - 0 1",
-                            "QQQQQQQk/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK w - - 0 1"}) {
-        Fixture f;
-        try {
-            f.board->acceptFen(fen);
-        } catch (const std::invalid_argument&) {
-            continue;  // not a position the board holds
-        }
-        int32_t moves[Global::MAX_MOVES];
-        const int n = f.engine.getMoves(f.board->turn, moves, f.engine.getCaptures(f.board->turn, moves));
-        EXPECT_LE(n, Global::MAX_MOVES);
+// A position with 218 legal moves, far beyond a 128-entry list (counts from stockfish).
+TEST(MoveGeneration, CrowdedPositionFitsTheList) {
+    Fixture f("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
+    int32_t moves[Global::MAX_MOVES];
+    EXPECT_EQ(f.engine.getLegalMoves(moves), 218);
+    for (auto [depth, expected] : {std::pair{1, 218}, {2, 99}}) {
         f.engine.perft = 0;
-        f.engine.Perft(f.board->turn, 2);
-        EXPECT_GT(f.engine.perft, 0);
+        f.engine.Perft(f.board->turn, depth);
+        EXPECT_EQ(f.engine.perft, expected);
     }
 }
 

@@ -109,3 +109,11 @@ TEST(Search, KeepsTheBoardConsistent) {
     // The repetition table holds nothing of the game any more.
     EXPECT_EQ(s.board->repTable.addPosition(s.board->hashValue), 1);
 }
+
+// More root moves than ordering values below 256: the list still sorts and the
+// search still finds the mate.
+TEST(Search, CrowdedRoot) {
+    Searcher s("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
+    s.go(3);
+    EXPECT_EQ(s.lastScore(), "mate 1");
+}
