@@ -6,8 +6,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <stdexcept>
 
 namespace {
 
@@ -16,17 +14,8 @@ constexpr int32_t EMPTY_SLOT = 0;
 inline std::size_t evalBase(int i) { return 3 * static_cast<std::size_t>(i); }
 inline std::size_t pawnBase(int i) { return 6 * static_cast<std::size_t>(i); }
 
-// Megabytes times entries per megabyte, or std::length_error when the product
-// is not a positive 32-bit entry count.
-int entriesFor(int megabytes, int perMegabyte) {
-    const int64_t n = static_cast<int64_t>(megabytes) * perMegabyte;
-    if (n < 1 || n > std::numeric_limits<int32_t>::max())
-        throw std::length_error("table size out of range");
-    return static_cast<int>(n);
-}
-
-// A king zone is three files wide, so a king on an edge file or beside it shares
-// the zone of the b- or g-file king.
+// Column of the king mask: the zone is three files wide, so kings on the a-, b-
+// and c-files share the a..c block and kings on the f-, g- and h-files the f..h one.
 inline int zoneFile(int square) {
     const int f = square & 7;
     return f < 3 ? 0 : (f > 4 ? 7 : f);
@@ -73,14 +62,6 @@ void Evaluation2::reSizePawnHash() {
         PawnHASHSIZE = PawnTable->getSize();
         throw;
     }
-}
-
-void Evaluation2::resizeEvalHashMB(int megabytes) {
-    resizeEvalHash(entriesFor(megabytes, EVAL_ENTRIES_PER_MB));
-}
-
-void Evaluation2::resizePawnHashMB(int megabytes) {
-    resizePawnHash(entriesFor(megabytes, PAWN_ENTRIES_PER_MB));
 }
 
 void Evaluation2::clearEvalHash() {
@@ -233,6 +214,9 @@ void Evaluation2::setBKingEval() {
 
 int Evaluation2::getEval(int side) {
     const Board& b = Tavrin;
+    // Slots come from the tables' own entry counts, equal to EvalHASHSIZE and
+    // PawnHASHSIZE once a table is built: a size changed without a rebuild cannot
+    // send an index past the table.
     const int slot = tableIndex(b.hashValue, EvalTable->getSize());
     if (hasEvalHash(slot)) return getEvalValue(slot);
     if (isDrawnMaterial()) return 0;

@@ -17,8 +17,10 @@
 // word, passed-pawn set low half, high half. A file word packs eight 3-bit
 // fields, file f in bits 3f..3f+2: the rank of that side's rearmost pawn on the
 // file, 7 (White) or 0 (Black) for a file without one.
-// Word 0 of an entry is 0 exactly when the slot is empty (cleared by a new game),
-// and an empty slot never matches, so a key of 0 always evaluates afresh.
+// A slot whose word 0 is 0 is empty (a new game clears word 0 of every entry) and
+// never matches: a position set up from FEN without pawns has pawn keys 0, and
+// must not take the file words of an empty or stale slot. A key of 0 is simply
+// evaluated afresh every time.
 
 #include <array>
 #include <cstdint>
@@ -56,14 +58,11 @@ public:
     void reSizeEvalHash();
     void reSizePawnHash();
     // New, empty tables of the given entry count. The new table is built first:
-    // when that throws (entries < 1: std::length_error, or the memory cannot be
-    // had: std::bad_alloc) size and table stay as they were.
+    // when that throws (std::length_error for fewer than one entry or more words
+    // than an int can count, std::bad_alloc when the memory cannot be had) size
+    // and table stay as they were.
     void resizeEvalHash(int entries);
     void resizePawnHash(int entries);
-    // The option handlers: megabytes times the entries per megabyte, with a
-    // product outside 1..INT32_MAX rejected as std::length_error.
-    void resizeEvalHashMB(int megabytes);
-    void resizePawnHashMB(int megabytes);
     // Empty every entry (word 0 := 0), leaving the other words as they are.
     void clearEvalHash();
     void clearPawnHash();

@@ -16,10 +16,23 @@ namespace {
 
 constexpr uint8_t KING_ALONE = 0x81;  // one attacker, the king
 
-inline int centreSum(Bitboard targets) {
-    int sum = 0;
-    for (; targets; targets &= targets - 1) sum += EvalTables::centreArr[std::countr_zero(targets)];
-    return sum;
+// Marks the squares pawns attack; returns their centre value.
+inline int markPawnTargets(std::array<uint8_t, 64>& map, Bitboard targets) {
+    int centre = 0;
+    for (; targets; targets &= targets - 1) {
+        const int t = std::countr_zero(targets);
+        centre += EvalTables::centreArr[t];
+        Evaluation2::mark(map[t], Evaluation2::PAWN_BIT);
+    }
+    return centre;
+}
+
+// Bits set in b (no hardware count is assumed).
+inline int bitCount(Bitboard b) {
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
 }
 
 // First of the three files whose pawns guard a king on file kf.
@@ -32,17 +45,15 @@ void Evaluation2::setPawnAttack() {
     const Bitboard wp = b.pieceBoard[Piece::WPAWN], bp = b.pieceBoard[Piece::BPAWN];
     const Bitboard empty = ~b.bitboard;
 
-    for (const Bitboard targets : {(wp << 7) & ~Global::fileMasks[7], (wp << 9) & ~Global::fileMasks[0]}) {
-        centre -= centreSum(targets);
-        for (Bitboard t = targets; t; t &= t - 1) mark(WB[std::countr_zero(t)], PAWN_BIT);
-    }
-    mobility -= 2 * std::popcount((wp << 8) & empty);
+    // Captures to the left, then to the right; a square two pawns attack is
+    // marked twice.
+    centre -= markPawnTargets(WB, (wp << 7) & ~Global::fileMasks[7]);
+    centre -= markPawnTargets(WB, (wp << 9) & ~Global::fileMasks[0]);
+    mobility -= 2 * bitCount((wp << 8) & empty);
 
-    for (const Bitboard targets : {(bp >> 9) & ~Global::fileMasks[7], (bp >> 7) & ~Global::fileMasks[0]}) {
-        centre += centreSum(targets);
-        for (Bitboard t = targets; t; t &= t - 1) mark(BB[std::countr_zero(t)], PAWN_BIT);
-    }
-    mobility += 2 * std::popcount((bp >> 8) & empty);
+    centre += markPawnTargets(BB, (bp >> 9) & ~Global::fileMasks[7]);
+    centre += markPawnTargets(BB, (bp >> 7) & ~Global::fileMasks[0]);
+    mobility += 2 * bitCount((bp >> 8) & empty);
 }
 
 int Evaluation2::getKingSafetyWhite() {

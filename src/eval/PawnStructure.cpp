@@ -20,6 +20,24 @@ constexpr int WPAWN = Piece::WPAWN, BPAWN = Piece::BPAWN;
 
 inline int toInt(double x) { return static_cast<int>(x); }  // toward zero
 
+// Squares on a pawn's own and neighbouring files beyond it (White: higher ranks,
+// Black: lower ranks). A white pawn on rank r is passed when r is at least
+// bPawnFileVals of each of those files, that is when no black pawn stands in its
+// span; likewise a black pawn when no white pawn stands in its span. A pawn level
+// with it on the next file does not stop it.
+constexpr std::array<Bitboard, 64> passedSpans(bool white) {
+    std::array<Bitboard, 64> t{};
+    for (int s = 0; s < 64; ++s)
+        for (int x = 0; x < 64; ++x) {
+            const int df = (x & 7) - (s & 7);
+            const bool ahead = white ? (x >> 3) > (s >> 3) : (x >> 3) < (s >> 3);
+            if (df >= -1 && df <= 1 && ahead) t[s] |= Bitboard{1} << x;
+        }
+    return t;
+}
+constexpr std::array<Bitboard, 64> W_PASSED_SPAN = passedSpans(true);
+constexpr std::array<Bitboard, 64> B_PASSED_SPAN = passedSpans(false);
+
 }  // namespace
 
 int Evaluation2::getWPawnsScore2() {
@@ -102,25 +120,16 @@ int Evaluation2::getBPawnsScore2() {
     return isolated + backward + placement + doubled;
 }
 
-// A white pawn is passed when no black pawn on its own or a neighbouring file
-// stands on a higher rank; a pawn level with it on the next file does not stop it.
 Bitboard Evaluation2::getPassedPawnsBits() const {
+    const Bitboard white = Tavrin.pieceBoard[WPAWN], black = Tavrin.pieceBoard[BPAWN];
     Bitboard passed = 0;
-    for (Bitboard p = Tavrin.pieceBoard[WPAWN]; p; p &= p - 1) {
+    for (Bitboard p = white; p; p &= p - 1) {
         const int s = std::countr_zero(p);
-        const int f = s & 7, r = s >> 3;
-        const int lo = f > 0 ? f - 1 : 0, hi = f < 7 ? f + 1 : 7;
-        bool isPassed = true;
-        for (int x = lo; x <= hi; ++x) isPassed = isPassed && r >= bPawnFileVals[x];
-        if (isPassed) passed |= Global::set_Mask[s];
+        if (!(W_PASSED_SPAN[s] & black)) passed |= Global::set_Mask[s];
     }
-    for (Bitboard p = Tavrin.pieceBoard[BPAWN]; p; p &= p - 1) {
+    for (Bitboard p = black; p; p &= p - 1) {
         const int s = std::countr_zero(p);
-        const int f = s & 7, r = s >> 3;
-        const int lo = f > 0 ? f - 1 : 0, hi = f < 7 ? f + 1 : 7;
-        bool isPassed = true;
-        for (int x = lo; x <= hi; ++x) isPassed = isPassed && wPawnFileVals[x] >= r;
-        if (isPassed) passed |= Global::set_Mask[s];
+        if (!(B_PASSED_SPAN[s] & white)) passed |= Global::set_Mask[s];
     }
     return passed;
 }

@@ -10,33 +10,43 @@
 
 namespace {
 
-using Global::set_Mask;
+// One pass over a piece's attack set: the centre squares it controls, the
+// targets that count for mobility (those in mobile: empty or enemy-held), and
+// its marks in its side's map.
+struct Walk {
+    int centre = 0, mobile = 0;
+};
 
-// Squares where centreArr holds 5, and where it holds 1: a piece's centre term is
-// 5 * |attacks & inner| + |attacks & ring|, the table summed over its targets.
-constexpr Bitboard centreMask(int value) {
-    Bitboard m = 0;
-    for (int s = 0; s < 64; ++s)
-        if (EvalTables::centreArr[s] == value) m |= Bitboard{1} << s;
-    return m;
+inline Walk walk(Bitboard attacks, Bitboard mobile, std::array<uint8_t, 64>& map, int flag) {
+    Walk w;
+    for (; attacks; attacks &= attacks - 1) {
+        const int t = std::countr_zero(attacks);
+        w.centre += EvalTables::centreArr[t];
+        w.mobile += static_cast<int>((mobile >> t) & 1);
+        Evaluation2::mark(map[t], flag);
+    }
+    return w;
 }
-constexpr Bitboard CENTRE_INNER = centreMask(5);
-constexpr Bitboard CENTRE_RING = centreMask(1);
-static_assert(std::popcount(CENTRE_INNER) == 4 && std::popcount(CENTRE_RING) == 12);
 
-inline int centreOf(Bitboard attacks) {
-    return 5 * std::popcount(attacks & CENTRE_INNER) + std::popcount(attacks & CENTRE_RING);
-}
-
-inline void markAll(std::array<uint8_t, 64>& map, Bitboard attacks, int flag) {
-    for (; attacks; attacks &= attacks - 1) Evaluation2::mark(map[std::countr_zero(attacks)], flag);
+// A knight's target counts for mobility only when the enemy map (pawnGuard)
+// shows no pawn guarding it.
+inline Walk knightWalk(Bitboard attacks, Bitboard mobile, std::array<uint8_t, 64>& map,
+                       const std::array<uint8_t, 64>& pawnGuard) {
+    Walk w;
+    for (; attacks; attacks &= attacks - 1) {
+        const int t = std::countr_zero(attacks);
+        w.centre += EvalTables::centreArr[t];
+        const bool guarded = pawnGuard[t] & Evaluation2::PAWN_BIT;
+        w.mobile += static_cast<int>((mobile >> t) & 1) & static_cast<int>(!guarded);
+        Evaluation2::mark(map[t], Evaluation2::MINOR_BIT);
+    }
+    return w;
 }
 
 }  // namespace
 
 // ---- knights --------------------------------------------------------------------------------
 
-// A knight's move counts for mobility only when no enemy pawn guards the target.
 int Evaluation2::getWKnightEval() {
     const Board& b = Tavrin;
     const Bitboard notOwn = ~b.whitepieces;
@@ -44,13 +54,9 @@ int Evaluation2::getWKnightEval() {
     for (Bitboard n = b.pieceBoard[Piece::WKNIGHT]; n; n &= n - 1) {
         const int s = std::countr_zero(n);
         if (s < 8) develop += 20;
-        const Bitboard attacks = Chess::KnightMoveBoard[s];
-        centre -= centreOf(attacks);
-        for (Bitboard a = attacks; a; a &= a - 1) {
-            const int t = std::countr_zero(a);
-            if ((notOwn & set_Mask[t]) && !(BB[t] & PAWN_BIT)) mobility -= 4;
-            mark(WB[t], MINOR_BIT);
-        }
+        const Walk w = knightWalk(Chess::KnightMoveBoard[s], notOwn, WB, BB);
+        centre -= w.centre;
+        mobility -= 4 * w.mobile;
         result -= wKnightVals[s];
         result += Board::queenDist[s][bKingPos];
     }
@@ -64,13 +70,9 @@ int Evaluation2::getBKnightEval() {
     for (Bitboard n = b.pieceBoard[Piece::BKNIGHT]; n; n &= n - 1) {
         const int s = std::countr_zero(n);
         if (s >= 56) develop -= 20;
-        const Bitboard attacks = Chess::KnightMoveBoard[s];
-        centre += centreOf(attacks);
-        for (Bitboard a = attacks; a; a &= a - 1) {
-            const int t = std::countr_zero(a);
-            if ((notOwn & set_Mask[t]) && !(WB[t] & PAWN_BIT)) mobility += 4;
-            mark(BB[t], MINOR_BIT);
-        }
+        const Walk w = knightWalk(Chess::KnightMoveBoard[s], notOwn, BB, WB);
+        centre += w.centre;
+        mobility += 4 * w.mobile;
         result += bKnightVals[s];
         result -= Board::queenDist[s][wKingPos];
     }
@@ -86,10 +88,9 @@ int Evaluation2::getWBishopEval() {
         const int s = std::countr_zero(p);
         ++noWhiteBishops;
         if (s < 8) develop += 20;
-        const Bitboard attacks = Board::bishopAttacks(s, b.bitboard);
-        centre -= centreOf(attacks);
-        mobility -= 4 * std::popcount(attacks & ~b.whitepieces);
-        markAll(WB, attacks, MINOR_BIT);
+        const Walk w = walk(Board::bishopAttacks(s, b.bitboard), ~b.whitepieces, WB, MINOR_BIT);
+        centre -= w.centre;
+        mobility -= 4 * w.mobile;
         result += Board::queenDist[s][bKingPos];
     }
     if (noWhiteBishops == 2) result -= 10;
@@ -103,10 +104,9 @@ int Evaluation2::getBBishopEval() {
         const int s = std::countr_zero(p);
         ++noBlackBishops;
         if (s >= 56) develop -= 20;
-        const Bitboard attacks = Board::bishopAttacks(s, b.bitboard);
-        centre += centreOf(attacks);
-        mobility += 4 * std::popcount(attacks & ~b.blackpieces);
-        markAll(BB, attacks, MINOR_BIT);
+        const Walk w = walk(Board::bishopAttacks(s, b.bitboard), ~b.blackpieces, BB, MINOR_BIT);
+        centre += w.centre;
+        mobility += 4 * w.mobile;
         result -= Board::queenDist[s][wKingPos];
     }
     if (noBlackBishops == 2) result += 10;
@@ -139,10 +139,9 @@ int Evaluation2::getWRookEval() {
             if (prevFile == f) result -= full;
             result -= bPawnFileVals[f] != 0 ? half : full;
         }
-        const Bitboard attacks = Board::rookAttacks(s, b.bitboard);
-        centre -= centreOf(attacks);
-        mobility -= std::popcount(attacks & ~b.whitepieces);
-        markAll(WB, attacks, ROOK_BIT);
+        const Walk w = walk(Board::rookAttacks(s, b.bitboard), ~b.whitepieces, WB, ROOK_BIT);
+        centre -= w.centre;
+        mobility -= w.mobile;
         result += Board::queenDist[s][bKingPos];
         prevFile = f;
         prevRank = r;
@@ -171,10 +170,9 @@ int Evaluation2::getBRookEval() {
             if (prevFile == f) result += full;
             result += wPawnFileVals[f] != 7 ? half : full;
         }
-        const Bitboard attacks = Board::rookAttacks(s, b.bitboard);
-        centre += centreOf(attacks);
-        mobility += std::popcount(attacks & ~b.blackpieces);
-        markAll(BB, attacks, ROOK_BIT);
+        const Walk w = walk(Board::rookAttacks(s, b.bitboard), ~b.blackpieces, BB, ROOK_BIT);
+        centre += w.centre;
+        mobility += w.mobile;
         result -= Board::queenDist[s][wKingPos];
         prevFile = f;
         prevRank = r;
@@ -190,9 +188,9 @@ int Evaluation2::getWQueenEval() {
     for (Bitboard p = b.pieceBoard[Piece::WQUEEN]; p; p &= p - 1) {
         const int s = std::countr_zero(p);
         const Bitboard attacks = Board::rookAttacks(s, b.bitboard) | Board::bishopAttacks(s, b.bitboard);
-        centre -= centreOf(attacks);
-        mobility -= std::popcount(attacks & ~b.whitepieces);
-        markAll(WB, attacks, QUEEN_BIT);
+        const Walk w = walk(attacks, ~b.whitepieces, WB, QUEEN_BIT);
+        centre -= w.centre;
+        mobility -= w.mobile;
         result += 3 * Board::queenDist[s][bKingPos];
     }
     return result;
@@ -204,9 +202,9 @@ int Evaluation2::getBQueenEval() {
     for (Bitboard p = b.pieceBoard[Piece::BQUEEN]; p; p &= p - 1) {
         const int s = std::countr_zero(p);
         const Bitboard attacks = Board::rookAttacks(s, b.bitboard) | Board::bishopAttacks(s, b.bitboard);
-        centre += centreOf(attacks);
-        mobility += std::popcount(attacks & ~b.blackpieces);
-        markAll(BB, attacks, QUEEN_BIT);
+        const Walk w = walk(attacks, ~b.blackpieces, BB, QUEEN_BIT);
+        centre += w.centre;
+        mobility += w.mobile;
         result -= 3 * Board::queenDist[s][wKingPos];
     }
     return result;

@@ -1,0 +1,441 @@
+// The evaluation driver and its caches, and the colour symmetry of the whole
+// evaluation over positions reached by random play.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+#include "board/Text.h"
+#include "eval/Evaluation2.h"
+#include "search/Engine.h"
+
+namespace {
+
+struct Fixture {
+    std::unique_ptr<Board> board = std::make_unique<Board>();
+    std::unique_ptr<Evaluation2> eval = std::make_unique<Evaluation2>(*board);
+    Fixture() { board->newGame(); }
+    int evalFen(const std::string& fen) {
+        board->acceptFen(fen);
+        return eval->getEval(board->turn);
+    }
+    // Words of the evaluation-table slot of the current position.
+    const int32_t* evalSlot() const {
+        const int i = board->hashValue % eval->EvalTable->getSize();
+        return eval->EvalTable->words() + 3 * i;
+    }
+    int32_t* pawnSlot() {
+        const int i = board->pawnHash % eval->PawnTable->getSize();
+        return eval->PawnTable->words() + 6 * i;
+    }
+    bool evalTableEmpty() const {
+        const int32_t* w = eval->EvalTable->words();
+        for (int i = 0; i < 3 * eval->EvalTable->getSize(); ++i)
+            if (w[i] != 0) return false;
+        return true;
+    }
+};
+
+// ---- FEN of a board and of its colour mirror ------------------------------------------
+
+constexpr char PIECE_LETTERS[] = "RNBQKPrnbqkp";
+
+std::string castleText(int white, int black) {
+    std::string t;
+    if (white == 7 || white == 2) t += 'K';
+    if (white == 7 || white == 3) t += 'Q';
+    if (black == 7 || black == 2) t += 'k';
+    if (black == 7 || black == 3) t += 'q';
+    return t.empty() ? "-" : t;
+}
+
+std::string squareText(int s) { return std::string{char('a' + (s & 7)), char('1' + (s >> 3))}; }
+
+// The position as FEN; mirrored: ranks flipped, colours, side, castling and en
+// passant exchanged.
+std::string fenOf(const Board& b, bool mirrored) {
+    std::string placement;
+    for (int rank = 7; rank >= 0; --rank) {
+        int gap = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int s = 8 * rank + file;
+            int p = b.piece_in_square[mirrored ? s ^ 56 : s];
+            if (p == Piece::NONE) {
+                ++gap;
+                continue;
+            }
+            if (mirrored) p = (p + 6) % 12;
+            if (gap) placement += char('0' + gap);
+            gap = 0;
+            placement += PIECE_LETTERS[p];
+        }
+        if (gap) placement += char('0' + gap);
+        if (rank) placement += '/';
+    }
+    const bool whiteToMove = (b.turn == Side::WHITE) != mirrored;
+    const int ep = b.turn == Side::WHITE ? b.passantB : b.passantW;
+    const std::string castle = mirrored ? castleText(b.bCastle, b.wCastle) : castleText(b.wCastle, b.bCastle);
+    return placement + (whiteToMove ? " w " : " b ") + castle + " " +
+           (ep < 0 ? "-" : squareText(mirrored ? ep ^ 56 : ep)) + " 0 1";
+}
+
+std::vector<std::string> perftFens() {
+    std::ifstream in(std::string(TAVRIN_TEST_DATA) + "/perft.epd");
+    std::vector<std::string> fens;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (Text::trim(line).empty() || line[0] == '#') continue;
+        fens.emplace_back(Text::trim(line.substr(0, line.find(';'))));
+    }
+    return fens;
+}
+
+// The terms are colour-symmetric while no side has more than two rooks or one
+// queen (the rook and queen terms remember the previous rook and the lowest queen).
+bool symmetricMaterial(const Board& b) {
+    return std::popcount(b.pieceBoard[Piece::WROOK]) <= 2 && std::popcount(b.pieceBoard[Piece::BROOK]) <= 2 &&
+           std::popcount(b.pieceBoard[Piece::WQUEEN]) <= 1 && std::popcount(b.pieceBoard[Piece::BQUEEN]) <= 1;
+}
+
+struct Sample {
+    std::string fen;
+    int wCastle, bCastle;  // castled (1) has no FEN letter: set on the board directly
+};
+
+// Positions of fixed-seed random games from the start and from the perft
+// fixtures; captures are preferred so that the games reach endgames.
+std::vector<Sample> samplePositions() {
+    std::vector<Sample> out;
+    Board b;
+    Engine e(b);
+    std::mt19937 rng(20240611);
+    int32_t moves[Global::MAX_MOVES];
+    auto play = [&](int plies) {
+        for (int ply = 0; ply < plies; ++ply) {
+            if (symmetricMaterial(b)) out.push_back({fenOf(b, false), b.wCastle, b.bCastle});
+            const int n = e.getLegalMoves(moves);
+            if (n == 0 || b.drawCount >= 100) return;
+            std::vector<int32_t> captures;
+            for (int i = 0; i < n; ++i)
+                if (MoveFunctions::getCapture(moves[i]) >= 0) captures.push_back(moves[i]);
+            const bool takeCapture = !captures.empty() && rng() % 10 < 6;
+            const int32_t m = takeCapture ? captures[rng() % captures.size()] : moves[rng() % n];
+            b.makeMove(m, false, false);
+        }
+    };
+    for (int game = 0; game < 6; ++game) {
+        b.newGame();
+        play(90);
+    }
+    for (const std::string& fen : perftFens()) {
+        b.acceptFen(fen);
+        play(12);
+    }
+    return out;
+}
+
+// Sets the position and the castle values, keeping the position keys in step.
+void setUp(Board& b, const std::string& fen, int wCastle, int bCastle) {
+    b.acceptFen(fen);
+    b.hashValue ^= Board::wCastleHash[b.wCastle] ^ Board::wCastleHash[wCastle] ^
+                   Board::bCastleHash[b.bCastle] ^ Board::bCastleHash[bCastle];
+    b.hashValue2 ^= Board::wCastleHash2[b.wCastle] ^ Board::wCastleHash2[wCastle] ^
+                    Board::bCastleHash2[b.bCastle] ^ Board::bCastleHash2[bCastle];
+    b.wCastle = wCastle;
+    b.bCastle = bCastle;
+}
+
+std::string fields(const Evaluation2& e) {
+    std::ostringstream o;
+    o << "material " << e.material << " pawnScore " << e.pawnScore << " passScore " << e.passScore
+      << " mobility " << e.mobility << " centre " << e.centre << " develop " << e.develop << " castle "
+      << e.castle << " trapped " << e.trapped << " knight " << e.knightEval << " bishop " << e.bishopEval
+      << " rook " << e.rookEval << " queen " << e.queenEval << " hung " << e.hung << " wking "
+      << e.wkingSafety << " bking " << e.bkingSafety << " endKing " << e.endKingSafety;
+    return o.str();
+}
+
+// ---- the driver ------------------------------------------------------------------------
+
+TEST(Evaluation, StartPositionIsTempoOnly) {
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"}) {
+        SCOPED_TRACE(fen);
+        Fixture f;
+        EXPECT_EQ(f.evalFen(fen), 10);
+        const Evaluation2& e = *f.eval;
+        EXPECT_EQ(e.endGameCoefficient, 0.0);
+        EXPECT_EQ(e.wkingSafety, 0);
+        EXPECT_EQ(e.bkingSafety, 0);
+        EXPECT_EQ(e.endKingSafety, 0);
+        EXPECT_EQ(e.tempo, f.board->turn * 10);
+        for (int term : {e.material, e.pawnScore, e.passScore, e.mobility, e.centre, e.develop, e.castle,
+                         e.trapped, e.knightEval, e.bishopEval, e.rookEval, e.queenEval, e.hung})
+            EXPECT_EQ(term, 0) << fields(e);
+    }
+    Fixture f;  // the start position of a new game has other pawn keys, same score
+    EXPECT_EQ(f.eval->getEval(Side::WHITE), 10);
+}
+
+TEST(Evaluation, DrawnMaterialIsZeroAndNotStored) {
+    for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 b - - 0 1",
+                            "4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", "4k3/8/8/8/8/8/8/1N2K3 b - - 0 1",
+                            "1n2k1n1/8/8/8/8/8/8/4K3 w - - 0 1", "4kb2/8/8/8/8/8/8/4K3 b - - 0 1",
+                            "4k3/8/8/8/8/8/8/NN2K3 w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        Fixture f;
+        f.eval->resizeEvalHash(64);
+        EXPECT_EQ(f.evalFen(fen), 0);
+        EXPECT_TRUE(f.evalTableEmpty());
+    }
+    // Two bishops, bishop and knight, or a pawn are evaluated (and stored).
+    for (const char* fen : {"2b1kb2/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/1NB1K3 w - - 0 1",
+                            "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        Fixture f;
+        const int score = f.evalFen(fen);
+        EXPECT_NE(score, 0);
+        EXPECT_EQ(f.evalSlot()[2], score);
+    }
+}
+
+TEST(Evaluation, EvalTableHitReturnsTheStoredScore) {
+    Fixture f;
+    const int score = f.evalFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const std::string before = fields(*f.eval);
+    const int32_t* slot = f.evalSlot();
+    EXPECT_EQ(slot[0], f.board->hashValue);
+    EXPECT_EQ(slot[1], f.board->hashValue2);
+    EXPECT_EQ(slot[2], score);
+    EXPECT_EQ(f.eval->getEval(f.board->turn), score);
+    EXPECT_EQ(fields(*f.eval), before);
+
+    // The second call is a probe: a changed stored score comes back as it is.
+    const_cast<int32_t*>(slot)[2] = score + 777;
+    EXPECT_EQ(f.eval->getEval(f.board->turn), score + 777);
+
+    // A new game empties the slot (word 0 only), so the position is evaluated again.
+    f.board->newGame();
+    f.board->acceptFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    EXPECT_EQ(slot[0], 0);
+    EXPECT_EQ(slot[2], score + 777);
+    EXPECT_EQ(f.eval->getEval(f.board->turn), score);
+}
+
+TEST(Evaluation, PawnTableHitAndMissAgree) {
+    int checked = 0;
+    Fixture f;
+    f.eval->resizeEvalHash(4096);  // small tables: cheap to clear for every position
+    f.eval->resizePawnHash(4096);
+    for (const Sample& s : samplePositions()) {
+        ++checked;
+        SCOPED_TRACE(s.fen);
+        setUp(*f.board, s.fen, s.wCastle, s.bCastle);
+        f.eval->clearEvalHash();
+        f.eval->clearPawnHash();
+        const int miss = f.eval->getEval(f.board->turn);
+        const std::string missFields = fields(*f.eval);
+        const auto wFiles = f.eval->wPawnFileVals, bFiles = f.eval->bPawnFileVals;
+        f.eval->clearEvalHash();
+        const int hit = f.eval->getEval(f.board->turn);
+        EXPECT_EQ(hit, miss);
+        EXPECT_EQ(fields(*f.eval), missFields);
+        EXPECT_EQ(f.eval->wPawnFileVals, wFiles);
+        EXPECT_EQ(f.eval->bPawnFileVals, bFiles);
+    }
+    EXPECT_GT(checked, 300);
+
+    // The stored pawn score is what a hit uses.
+    f.evalFen("4k3/pp6/8/8/8/8/5PPP/4K3 w - - 0 1");
+    const int pawns = f.eval->pawnScore;
+    f.pawnSlot()[1] += 1000;
+    f.eval->clearEvalHash();
+    f.eval->getEval(f.board->turn);
+    EXPECT_EQ(f.eval->pawnScore, pawns + 1000);
+}
+
+// A pawnless position set up from FEN has pawn keys 0, which an empty slot also
+// holds; it must still read its files as empty (7 for White, 0 for Black).
+TEST(Evaluation, PawnlessPositionDoesNotMatchAnEmptySlot) {
+    Fixture f;
+    f.evalFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    ASSERT_EQ(f.board->pawnHash2, 0);
+    for (int file = 0; file < 8; ++file) {
+        EXPECT_EQ(f.eval->wPawnFileVals[file], 7);
+        EXPECT_EQ(f.eval->bPawnFileVals[file], 0);
+    }
+    // Rook a1 on a file without pawns, king on e8 four files away: -20 and
+    // queenDist(a1, e8) = 7.
+    EXPECT_EQ(f.eval->rookEval, -13);
+    EXPECT_EQ(f.eval->pawnScore, 0);
+}
+
+TEST(Evaluation, ResizingKeepsTheOldTableOnFailure) {
+    Fixture f;
+    const TransTable* evalTable = f.eval->EvalTable.get();
+    const TransTable* pawnTable = f.eval->PawnTable.get();
+    for (int entries : {0, -5, INT_MAX}) {
+        SCOPED_TRACE(entries);
+        EXPECT_THROW(f.eval->resizeEvalHash(entries), std::length_error);
+        EXPECT_THROW(f.eval->resizePawnHash(entries), std::length_error);
+        EXPECT_EQ(f.eval->EvalTable.get(), evalTable);
+        EXPECT_EQ(f.eval->PawnTable.get(), pawnTable);
+        EXPECT_EQ(f.eval->EvalHASHSIZE, Global::DEFAULT_EVALHASHSIZE);
+        EXPECT_EQ(f.eval->PawnHASHSIZE, Global::DEFAULT_PAWNHASHSIZE);
+    }
+    // A bad size set by hand goes back to the table's when the rebuild fails.
+    f.eval->EvalHASHSIZE = -3;
+    EXPECT_THROW(f.eval->reSizeEvalHash(), std::length_error);
+    EXPECT_EQ(f.eval->EvalHASHSIZE, Global::DEFAULT_EVALHASHSIZE);
+    EXPECT_EQ(f.eval->EvalTable.get(), evalTable);
+    EXPECT_EQ(f.eval->getEval(Side::WHITE), 10);
+}
+
+TEST(Evaluation, ResizingBuildsTablesOfTheGivenSize) {
+    Fixture f;
+    const TransTable* evalTable = f.eval->EvalTable.get();
+    f.eval->resizePawnHash(1 * Evaluation2::PAWN_ENTRIES_PER_MB);  // "Pawn Table" 1
+    EXPECT_EQ(f.eval->PawnHASHSIZE, 43690);
+    EXPECT_EQ(f.eval->PawnTable->getSize(), 43690);
+    EXPECT_EQ(f.eval->PawnTable->getKind(), TransTable::PAWN);
+    EXPECT_EQ(f.eval->EvalTable.get(), evalTable);
+    f.eval->resizeEvalHash(2 * Evaluation2::EVAL_ENTRIES_PER_MB);  // "Evaluation Table" 2
+    EXPECT_EQ(f.eval->EvalHASHSIZE, 174762);
+    EXPECT_EQ(f.eval->EvalTable->getSize(), 174762);
+    EXPECT_EQ(f.eval->EvalTable->getKind(), TransTable::EVAL);
+    f.eval->PawnHASHSIZE = 1000;
+    f.eval->reSizePawnHash();
+    EXPECT_EQ(f.eval->PawnTable->getSize(), 1000);
+    EXPECT_EQ(f.eval->getEval(Side::WHITE), 10);
+}
+
+TEST(Evaluation, DetachesFromTheBoard) {
+    Board b;
+    { Evaluation2 gone(b); }
+    Evaluation2 kept(b);
+    b.acceptFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    kept.getEval(Side::WHITE);
+    b.newGame();  // must not reach the destroyed evaluator
+    const int32_t* w = kept.EvalTable->words();
+    for (int i = 0; i < kept.EvalTable->getSize(); ++i) ASSERT_EQ(w[3 * i], 0) << i;
+}
+
+// ---- colour symmetry --------------------------------------------------------------------
+
+TEST(Evaluation, ColourMirrorScoresTheSame) {
+    const std::vector<Sample> samples = samplePositions();
+    ASSERT_GT(samples.size(), 300u);
+    Fixture original, mirror;
+    int endgames = 0, kingSafety = 0, hung = 0, passed = 0, attacked = 0;
+    for (const Sample& s : samples) {
+        setUp(*original.board, s.fen, s.wCastle, s.bCastle);
+        setUp(*mirror.board, fenOf(*original.board, true), s.bCastle, s.wCastle);
+        const int a = original.eval->getEval(original.board->turn);
+        const int b = mirror.eval->getEval(mirror.board->turn);
+        ASSERT_EQ(a, b) << s.fen << "\n  " << fields(*original.eval) << "\n  " << fields(*mirror.eval);
+        const Evaluation2& e = *original.eval;
+        endgames += e.endKingSafety != 0;
+        kingSafety += e.wkingSafety != 0 || e.bkingSafety != 0;
+        attacked += e.wkingSafety >= 12 || e.bkingSafety <= -12;
+        hung += e.hung != 0;
+        passed += e.passScore != 0;
+    }
+    // The sample reaches every phase and term.
+    EXPECT_GT(endgames, 20);
+    EXPECT_GT(kingSafety, 50);
+    EXPECT_GT(attacked, 5);
+    EXPECT_GT(hung, 10);
+    EXPECT_GT(passed, 30);
+}
+
+// Compares the evaluations of placement with pieces first and second added on
+// squares a and c, and of its mirror, for every pair of squares that allowed(a, c)
+// admits and the board accepts (the side not to move may not be in check).
+// Returns the number of positions compared.
+int mirrorSweep(const std::string& placement, char first, char second, bool (*allowed)(int, int)) {
+    Fixture original, mirror;
+    int accepted = 0;
+    for (int a = 0; a < 64; ++a)
+        for (int c = 0; c < 64; ++c) {
+            if (a == c || placement[a] != '.' || placement[c] != '.' || !allowed(a, c)) continue;
+            std::string squares = placement;
+            squares[a] = first;
+            squares[c] = second;
+            for (const char* side : {" w - - 0 1", " b - - 0 1"}) {
+                // squares is indexed a1 = 0; FEN starts from rank 8.
+                std::string fen;
+                for (int rank = 7; rank >= 0; --rank) {
+                    int gap = 0;
+                    for (int file = 0; file < 8; ++file) {
+                        const char p = squares[8 * rank + file];
+                        if (p == '.') {
+                            ++gap;
+                            continue;
+                        }
+                        if (gap) fen += char('0' + gap);
+                        gap = 0;
+                        fen += p;
+                    }
+                    if (gap) fen += char('0' + gap);
+                    if (rank) fen += '/';
+                }
+                fen += side;
+                try {
+                    original.board->acceptFen(fen);
+                } catch (const std::invalid_argument&) {
+                    continue;
+                }
+                mirror.board->acceptFen(fenOf(*original.board, true));
+                const int x = original.eval->getEval(original.board->turn);
+                const int y = mirror.eval->getEval(mirror.board->turn);
+                EXPECT_EQ(x, y) << fen << "\n  " << fields(*original.eval) << "\n  " << fields(*mirror.eval);
+                if (x != y) return accepted;
+                ++accepted;
+            }
+        }
+    return accepted;
+}
+
+// Kings on every pair of squares with queens and enough material for the
+// king-attack term: every neighbourhood guard at the edges of the board.
+TEST(Evaluation, EveryKingPlacementIsSymmetric) {
+    // a1 first, rank by rank: Nc2 Pg2, Qd3 Rf3 Rh3, Be4; bd5, ra6 rc6 qe6, pb7 nf7.
+    const std::string pieces = "........"
+                               "..N...P."
+                               "...Q.R.R"
+                               "....B..."
+                               "...b...."
+                               "r.r.q..."
+                               ".p...n.."
+                               "........";
+    const int n = mirrorSweep(pieces, 'K', 'k', [](int w, int b) { return Board::queenDist[w][b] > 1; });
+    EXPECT_GT(n, 2000);
+}
+
+// A white and a black pawn on every pair of squares beside a full set of
+// pieces: the pawn-structure and passed-pawn neighbourhoods at every edge.
+TEST(Evaluation, EveryPawnPlacementIsSymmetric) {
+    const std::string pieces = "RNBQKBNR"
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "rnbqkbnr";
+    const int n = mirrorSweep(pieces, 'P', 'p', [](int w, int b) {
+        return w >= 8 && w < 56 && b >= 8 && b < 56;  // pawns stay off the back ranks
+    });
+    EXPECT_GT(n, 3000);
+}
+
+}  // namespace
