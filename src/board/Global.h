@@ -19,14 +19,14 @@ constexpr int absInt(int v) { return v < 0 ? -v : v; }
 // placement FEN can express.
 constexpr int MAX_MOVES = 1024;
 
-// Plies the board can hold on its history stacks counted from the set-up position.
-// Longer than any game that ends by the fifty-move rule (under 12000 plies) plus a
-// search line.
-constexpr int MAX_PLIES = 16384;
+// Plies the board can hold on its history stacks counted from the set-up position:
+// more than any game can last that the seventy-five-move and fivefold-repetition
+// rules end (under 17700 plies), plus a search line.
+constexpr int MAX_PLIES = 32768;
 
 // Repetition slots: a power of two above every position the history can hold, so an
 // insertion always finds an empty slot.
-constexpr int REPSIZE = 32768;
+constexpr int REPSIZE = 65536;
 static_assert(REPSIZE > MAX_PLIES + 1);
 
 // Default table sizes: buckets of the transposition table, entries of the

@@ -46,6 +46,8 @@ bool Engine::timeLeft() {
 
 std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
     Board& b = Tavrin;
+    // The root needs room for its move and the opponent's reply on the history.
+    if (b.pliesLeft() < 3) return "0000";
     ancient = (b.moveCount / 2) % 8;
     infinite = infiniteSearch;
     for (auto* table : {&Hist, &Hist2})
