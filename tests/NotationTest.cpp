@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,8 +147,10 @@ TEST(GameRecord, AlgebraicTextOfOneMove) {
         {"black en passant", "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", "exd3"},
         {"promotion capture", "4r2k/3P4/8/8/8/8/8/4K3 w - - 0 1", "d7e8", "dxe8Q"},
         {"promotion push", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8", "e8Q"},
-        {"under-promotion is written as queen", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8n", "e8Q"},
-        {"black promotion capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1r", "bxa1Q"},
+        {"knight promotion keeps its letter", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8n", "e8N"},
+        {"bishop promotion keeps its letter", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8b", "e8B"},
+        {"black rook promotion capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1r", "bxa1R"},
+        {"black queen promotion", "4k3/8/8/8/8/8/1p6/4K3 b - - 0 1", "b2b1q", "b1Q"},
     };
     for (const auto& c : cases) {
         Board b;
@@ -278,6 +281,195 @@ TEST(MoveIntake, StopsWhenTheHistoryIsFull) {
     EXPECT_EQ(b.recordedPlies(), Global::MAX_PLIES);
     EXPECT_EQ(b.pliesLeft(), 0);
     EXPECT_EQ(b.writer.getHistory().size(), static_cast<std::size_t>(Global::MAX_PLIES));
+}
+
+// ---- reading a record back ------------------------------------------------------------
+
+std::string lastUci(const Board& b) {
+    return b.recordedPlies() == 0 ? "" : HistoryWriter::getUCIMove(b.recordedMove(b.recordedPlies() - 1));
+}
+
+TEST(RecordReader, TextHelpers) {
+    EXPECT_EQ(HistoryWriter::removeChar("Bxf7+", "+"), "Bxf7");
+    EXPECT_EQ(HistoryWriter::removeChar("e8=Q=", "="), "e8=Q");  // the last one only
+    EXPECT_EQ(HistoryWriter::removeChar("Nf3", "+"), "Nf3");
+    EXPECT_EQ(HistoryWriter::removeChar("", "+"), "");
+
+    EXPECT_TRUE(HistoryWriter::isEmptyLine(""));
+    EXPECT_TRUE(HistoryWriter::isEmptyLine(" \t\r"));
+    EXPECT_TRUE(HistoryWriter::isEmptyLine("{~}"));  // beyond "z"
+    EXPECT_FALSE(HistoryWriter::isEmptyLine("e"));   // a lone first character counts
+    EXPECT_FALSE(HistoryWriter::isEmptyLine("  e4 "));
+
+    Board b;
+    b.newGame();
+    const struct {
+        const char* text;
+        int side;
+        Bitboard pieces;
+    } cases[] = {
+        {"Nf3", 0, b.pieceBoard[Piece::WKNIGHT]}, {"Bb5", 1, b.pieceBoard[Piece::BBISHOP]},
+        {"Kf1", 0, b.pieceBoard[Piece::WKING]},   {"Qd1", 1, b.pieceBoard[Piece::BQUEEN]},
+        {"Ra3", 0, b.pieceBoard[Piece::WROOK]},   {"e4", 0, b.pieceBoard[Piece::WPAWN]},
+        {"exd5", 7, b.pieceBoard[Piece::BPAWN]},  {"", 0, b.pieceBoard[Piece::WPAWN]},
+    };
+    for (const auto& c : cases) EXPECT_EQ(b.writer.getPieces(c.text, c.side), c.pieces) << c.text;
+}
+
+TEST(RecordReader, MoveTextFindsThePieceThatMakesIt) {
+    const char* BLACK_START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+    const char* CASTLE = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    const char* CASTLE_B = "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1";
+    const char* PROMOTE = "4r2k/3P4/8/8/8/8/8/4K3 w - - 0 1";
+    const struct {
+        const char* what;
+        const char* fen;
+        const char* text;
+        const char* played;  // "" when nothing may be played
+    } cases[] = {
+        {"knight", START, "Nf3", "g1f3"},
+        {"white long castling", CASTLE, "O-O-O", "e1c1"},
+        {"white short castling", CASTLE, "O-O", "e1g1"},
+        {"black long castling", CASTLE_B, "O-O-O", "e8c8"},
+        {"black short castling", CASTLE_B, "O-O", "e8g8"},
+        {"check mark", "4k3/5p2/8/8/2B5/8/8/4K3 w - - 0 1", "Bxf7+", "c4f7"},
+        {"file letter", "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nbd2", "b1d2"},
+        {"rank digit", "4k3/8/8/8/8/3N4/8/3NK3 w - - 0 1", "N1f2", "d1f2"},
+        {"rook file letter", "4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "Rad1", "a1d1"},
+        {"pawn capture", "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "exd5", "e4d5"},
+        {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "exd6", "e5d6"},
+        {"double step", START, "e4", "e2e4"},
+        {"black double step", BLACK_START, "e5", "e7e5"},
+        {"nearest pawn behind", "4k3/8/8/8/4P3/8/4P3/4K3 w - - 0 1", "e5", "e4e5"},
+        {"rear pawn of two", "4k3/8/8/8/4P3/8/4P3/4K3 w - - 0 1", "e3", "e2e3"},
+        {"black nearest pawn", "4k3/4p3/8/4p3/8/8/8/4K3 b - - 0 1", "e4", "e5e4"},
+        {"queen promotion", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8Q", "e7e8q"},
+        {"queen promotion with =", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8=Q", "e7e8q"},
+        {"promotion without letter", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8", "e7e8q"},
+        {"capture promotion", PROMOTE, "dxe8Q", "d7e8q"},
+        {"knight promotion", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8N", "e7e8n"},
+        {"knight promotion, = and +", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8=N+", "e7e8n"},
+        {"rook capture promotion", PROMOTE, "dxe8R", "d7e8r"},
+        {"black bishop promotion", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "bxa1B", "b2a1b"},
+        {"pinned knight passed over", "4k3/8/8/b7/8/2N3N1/8/4K3 w - - 0 1", "Ne4", "g3e4"},
+        {"no knight reaches", START, "Nf4", ""},
+        {"no pawn reaches", START, "e5", ""},
+        {"push onto a piece", "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "d5", ""},
+        {"capture onto nothing", START, "exd3", ""},
+        {"castling without the right", "r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", "O-O", ""},
+        {"castling text garbled", CASTLE, "O-O-O-O", ""},
+        {"mate mark", "7k/8/8/8/8/8/8/R3K3 w - - 0 1", "Ra8#", ""},
+        {"two moves run together", START, "e4 e5", ""},
+        {"letter on a piece move", "6k1/8/8/8/8/8/8/Q3K3 w - - 0 1", "Qa8Q", ""},
+        {"letter short of the last rank", START, "e4N", ""},
+        {"king is no promotion", "7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8K", ""},
+        {"no destination", START, "N", ""},
+        {"empty", START, "", ""},
+    };
+    for (const auto& c : cases) {
+        Board b;
+        b.acceptFen(c.fen);
+        const bool expected = *c.played != '\0';
+        EXPECT_EQ(b.writer.processMove(c.text), expected) << c.what;
+        EXPECT_EQ(lastUci(b), c.played) << c.what;
+        EXPECT_EQ(b.writer.getHistory().size(), expected ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(RecordReader, LinesPlayBothMovesOrNothing) {
+    const struct {
+        const char* line;
+        bool ok;
+        std::vector<std::string> played;
+    } cases[] = {
+        {"e4 e5 ", true, {"e2e4", "e7e5"}},
+        {"1. e4 e5 ", true, {"e2e4", "e7e5"}},
+        {"1.e4 e5\r", true, {"e2e4", "e7e5"}},
+        {"  1.  e4   e5+  ", true, {"e2e4", "e7e5"}},
+        {"e4 ", true, {"e2e4"}},
+        {"e4", true, {"e2e4"}},
+        {"1. e4 1-0", true, {"e2e4"}},
+        {"", true, {}},
+        {"1. e4 Ke7 ", false, {}},  // the second move fails: the first is taken back
+        {"1. Ke2 e5 ", false, {}},
+        {"1. e4 e5 Nf3 ", false, {}},
+    };
+    for (const auto& c : cases) {
+        Board b;
+        b.newGame();
+        EXPECT_EQ(b.writer.processLine(c.line), c.ok) << c.line;
+        EXPECT_EQ(recordedUci(b), c.played) << c.line;
+        EXPECT_EQ(b.writer.getHistory().size(), c.played.size()) << c.line;
+    }
+    // A black-move number continues the game with Black's move.
+    Board b;
+    b.newGame();
+    ASSERT_TRUE(b.writer.processLine("1. e4 "));
+    EXPECT_TRUE(b.writer.processLine("1... c5 "));
+    EXPECT_EQ(recordedUci(b), (std::vector<std::string>{"e2e4", "c7c5"}));
+}
+
+constexpr const char* TAGS =
+    "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n"
+    "[White \"\"]\n[Black \"\"]\n[TimeControl \"\"]\n[Result \"\"]\n";
+
+TEST(RecordReader, WrittenRecordLoadsBackAsPlayed) {
+    // Disambiguation by file, a capture-promotion to a knight, both castlings
+    // and an en passant capture by Black.
+    Board played;
+    played.newGame();
+    ASSERT_TRUE(played.writer.acceptMoves(
+        "e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 b8d7 b7a8n e7e5 g1f3 f8d6 f1e2 e8g8 e1g1 e5e4 d2d4 e4d3 b1d2"));
+    std::string record = TAGS;
+    for (const std::string& e : played.writer.getHistory()) record += e;
+    EXPECT_NE(record.find("Nbd7 \nbxa8N "), std::string::npos) << record;
+
+    Board loaded;
+    loaded.newGame();
+    loaded.writer.acceptMoves("d2d4");  // the load starts a new game
+    std::istringstream in(record);
+    const HistoryWriter::LoadResult r = loaded.writer.loadGame(in);
+    EXPECT_TRUE(r.complete()) << r.badLine << ": " << r.badText;
+    EXPECT_EQ(loaded.writer.getHistory(), played.writer.getHistory());
+    EXPECT_EQ(recordedUci(loaded), recordedUci(played));
+    EXPECT_EQ(loaded.piece_in_square, played.piece_in_square);
+    EXPECT_EQ(loaded.hashValue, played.hashValue);
+    EXPECT_EQ(loaded.turn, played.turn);
+}
+
+TEST(RecordReader, LoadReadsNumbersChecksAndPromotionsAndStopsAtABadLine) {
+    Board b;
+    b.newGame();
+    std::istringstream in(std::string(TAGS) +
+                          "\n"
+                          "1. e4 d5\n2. exd5 c6\n3. dxc6 Nf6\n4. cxb7 Nbd7\n"
+                          "5. bxa8=Q e5\n6. Nf3 Bd6\n7. Be2 O-O\n8. O-O e4\n"
+                          "\n"
+                          "9. d4 exd3\n10. Nbd2 Bxh2+\n11. Kxh2 Ng4+\n"
+                          "12. Kg3 Qxz9\n"
+                          "13. Kf4 \n");
+    const HistoryWriter::LoadResult r = b.writer.loadGame(in);
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.badLine, 22);
+    EXPECT_EQ(r.badText, "12. Kg3 Qxz9");
+    // Nothing of the bad line is played, nothing after it is read.
+    EXPECT_EQ(recordedUci(b), (std::vector<std::string>{
+                                  "e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "g8f6", "c6b7", "b8d7",
+                                  "b7a8q", "e7e5", "g1f3", "f8d6", "f1e2", "e8g8", "e1g1", "e5e4",
+                                  "d2d4", "e4d3", "b1d2", "d6h2", "g1h2", "f6g4"}));
+    EXPECT_EQ(b.writer.getHistory()[8], "bxa8Q ");
+    EXPECT_EQ(b.turn, Side::WHITE);
+}
+
+TEST(RecordReader, UnreadableFileKeepsTheGame) {
+    Board b;
+    b.newGame();
+    ASSERT_TRUE(b.writer.acceptMoves("e2e4 e7e5"));
+    for (const char* path : {"/nonexistent/dir/game.pgn", "."}) {
+        const HistoryWriter::LoadResult r = b.writer.loadGame(path);
+        EXPECT_FALSE(r.opened) << path;
+        EXPECT_EQ(b.recordedPlies(), 2) << path;
+    }
 }
 
 }  // namespace

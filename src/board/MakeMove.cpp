@@ -98,7 +98,7 @@ int Board::makeMove(int32_t move, bool record, bool repetition) {
     flagHistory[ply] = static_cast<int32_t>(packFlags(passantW, passantB, wCastle, bCastle, drawCount));
     if (record) {
         boardMoves[ply] = move;
-        writer.addHistory(to, from, piece_in_square, moveCount);
+        writer.addHistory(to, from, piece_in_square, moveCount, type);
     }
     ++moveCount;
 

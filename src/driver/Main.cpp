@@ -77,7 +77,12 @@ int Main::run() {
         }
         if (*line == "launch") {
             say(plus7);
-            say("info string the play window is not available in this build");
+            if (!openWindow) {
+                say("info string the play window is not available in this build");
+                continue;
+            }
+            // The window has said why it could not open; the first words still count.
+            if (openWindow() == 0) return 0;
             continue;
         }
         if (startsWith(*line, "quit")) return 0;

@@ -23,6 +23,10 @@ public:
     // Failures escape as exceptions.
     bool uciCommand(const std::string& cmd);
 
+    // Opens the play window and runs it until it closes; returns its exit status,
+    // non-zero when the window could not be opened. Unset when the build has no window.
+    std::function<int()> openWindow;
+
     // Prints a line to standard output, whole and flushed.
     void say(const std::string& line);
 

@@ -8,10 +8,12 @@
 #include "driver/CommandLine.h"
 #include "driver/ConsoleReader.h"
 #include "driver/Main.h"
+#include "ui/Launch.h"
 
 namespace {
 constexpr const char* USAGE =
     "usage: tavrin                          read the console protocol (UCI) on standard input\n"
+    "       tavrin launch                   open the play window\n"
     "       tavrin perft <depth> [<fen>]    count the leaves of the move tree\n"
     "       tavrin bench [<depth>]          search a fixed set of positions; prints the node count\n"
     "       tavrin --version                print the version\n"
@@ -24,8 +26,27 @@ int usage(int status) {
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
+int window(int argc, char** argv) {
+    if (!windowAvailable()) {
+        std::cerr << "tavrin: the play window is not available in this build\n";
+        return 1;
+    }
+    auto board = std::make_unique<Board>();
+    board->newGame();
+    ConsoleReader reader;
+    Engine engine(*board);
+    return launchWindow(*board, engine, reader, argc, argv);
+}
+
 int commandLine(int argc, char** argv) {
     const std::string mode = argv[1];
+    if (mode == "launch") {
+        if (argc > 2 && isHelp(argv[2])) {
+            std::cout << "usage: tavrin launch\nOpens the play window: you play White against the engine.\n";
+            return 0;
+        }
+        return argc > 2 ? usage(2) : window(argc, argv);
+    }
     if (isHelp(mode)) return usage(0);
     if (mode == "--version") {
         std::cout << "tavrin " << TAVRIN_VERSION << std::endl;
@@ -68,5 +89,7 @@ int main(int argc, char** argv) {
     Engine theSearch(*board);
     HistoryWriter::setAlgebraicNotes();
     Main driver(*board, theSearch, reader, std::cout, std::cerr);
+    if (windowAvailable())
+        driver.openWindow = [&] { return launchWindow(*board, theSearch, reader, argc, argv); };
     return driver.run();
 }

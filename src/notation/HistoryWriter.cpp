@@ -52,7 +52,7 @@ std::string HistoryWriter::getUCIMove(int32_t move) {
     return text;
 }
 
-void HistoryWriter::addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount) {
+void HistoryWriter::addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount, int type) {
     const int p = pieces[from];
     const int kind = Piece::kind(p);
     std::string text;
@@ -83,8 +83,16 @@ void HistoryWriter::addHistory(int to, int from, const std::array<int, 64>& piec
 
         text += boardString[to];
 
-        // The record writes every promotion as a queen's.
-        if (kind == Piece::PAWN && onLastRank(to)) text += 'Q';
+        // The promotion letter is the piece chosen, so that an under-promotion
+        // reads back as it was played.
+        if (kind == Piece::PAWN && onLastRank(to)) {
+            switch (type) {
+                case MoveType::PROMOTE_ROOK: text += 'R'; break;
+                case MoveType::PROMOTE_BISHOP: text += 'B'; break;
+                case MoveType::PROMOTE_KNIGHT: text += 'N'; break;
+                default: text += 'Q'; break;
+            }
+        }
     }
 
     text += ' ';

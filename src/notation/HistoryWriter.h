@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,9 @@ public:
     static std::string getUCIMove(int32_t move);
 
     // Appends the algebraic text of from -> to, judged on the board before the
-    // move (pieces is its piece array, moveCount the plies played before it).
-    void addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount);
+    // move (pieces is its piece array, moveCount the plies played before it);
+    // type is the move type, which names the piece a pawn promotes to.
+    void addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount, int type);
     void removeLastHistory();
     void clearHistory();
     const std::vector<std::string>& getHistory() const { return history; }
@@ -44,6 +46,37 @@ public:
     // The text from its first character in "!".."z" on; its last character when
     // it has none (the empty text stays empty).
     static std::string removeFrontWhiteSpace(std::string_view text);
+
+    // ---- reading a saved record back ---------------------------------------------
+    // What a load did: whether the file could be read, and the first line that
+    // could not (1-based, 0 when every line was played) with its text.
+    struct LoadResult {
+        bool opened = false;
+        int badLine = 0;
+        std::string badText;
+        bool complete() const { return opened && badLine == 0; }
+    };
+    // Starts a new game and replays the record: tag lines (holding "]") and empty
+    // lines are skipped, every other line goes to processLine. Stops at the first
+    // line that cannot be played, which leaves nothing of itself on the board.
+    LoadResult loadGame(std::istream& in);
+    // The same for a file; not opened when the file cannot be read.
+    LoadResult loadGame(const std::string& path);
+    // Plays the one or two moves of a record line, with or without its move
+    // number ("12. Nf3 Nc6 ", "12... Nc6"). All or nothing: returns false, with
+    // the board as before, when a move of the line cannot be played.
+    bool processLine(std::string_view line);
+    // Plays one move in algebraic text for the side to move, check marks and "="
+    // allowed; a promotion letter Q, R, B or N names the piece. Returns false,
+    // playing nothing, when the text names no legal move.
+    bool processMove(std::string_view move);
+    // The side's pieces (side 0 White, else Black) of the kind the text's first
+    // character names: B, K, N, Q, R, anything else pawns.
+    uint64_t getPieces(std::string_view move, int side) const;
+    // text without the last occurrence of c (one character); unchanged without one.
+    static std::string removeChar(std::string_view text, std::string_view c);
+    // Whether the line holds no character in "!".."z".
+    static bool isEmptyLine(std::string_view line);
 
 private:
     Board& Tavrin;

@@ -1,0 +1,114 @@
+#include "ui/BoardView.h"
+
+#include <QMouseEvent>
+
+#include "board/Global.h"
+#include "ui/PieceImages.h"
+
+BoardView::BoardView(QWidget* parent) : QWidget(parent), floating(new aLabel(this)) {
+    shown.fill(-1);
+    for (int s = 0; s < 64; ++s) {
+        Pos[s] = new cPanel(s, this);
+        theLabel[s] = Pos[s]->label();
+    }
+    floating->hide();
+    setMinimumSize(minimumSizeHint());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void BoardView::getImages() {
+    for (int code = 0; code < 12; ++code) Pieces[code] = PieceImages::render(code, side);
+}
+
+void BoardView::setPieces(const std::array<int, 64>& pieces) {
+    shown = pieces;
+    for (int s = 0; s < 64; ++s) {
+        const int p = pieces[s];
+        theLabel[s]->setPiece(p, p >= 0 ? Pieces[p] : QPixmap());
+    }
+}
+
+void BoardView::setFlipped(bool f) {
+    if (f == flipped) return;
+    flipped = f;
+    layoutSquares();
+}
+
+void BoardView::setLastMove(int from, int to) {
+    for (int s = 0; s < 64; ++s) Pos[s]->setLastMove(s == from || s == to);
+}
+
+void BoardView::resizeEvent(QResizeEvent*) { layoutSquares(); }
+
+void BoardView::layoutSquares() {
+    const int newSide = qMax(1, qMin(width(), height()) / 8);
+    const bool rescale = newSide != side;
+    side = newSide;
+    origin = QPoint((width() - 8 * side) / 2, (height() - 8 * side) / 2);
+    if (rescale) {
+        getImages();
+        setPieces(shown);
+        floating->resize(side, side);
+        if (dragFrom >= 0) floating->setPiece(shown[dragFrom], Pieces[shown[dragFrom]]);
+    }
+    for (int s = 0; s < 64; ++s) {
+        const int file = Global::fileOf(s), rank = Global::rankOf(s);
+        const int col = flipped ? 7 - file : file;
+        const int row = flipped ? rank : 7 - rank;
+        Pos[s]->setGeometry(origin.x() + col * side, origin.y() + row * side, side, side);
+        // Letters along the bottom row, digits along the left column.
+        Pos[s]->setCoordinates(row == 7 ? QString(QChar('a' + file)) : QString(),
+                               col == 0 ? QString(QChar('1' + rank)) : QString());
+    }
+}
+
+int BoardView::squareAt(const QPoint& point) const {
+    // The panel that holds the point is the square: the same test a drop target
+    // makes, so that a drop lands where the person sees it.
+    for (int s = 0; s < 64; ++s) {
+        if (Pos[s]->geometry().contains(point)) return Pos[s]->getIndex();
+    }
+    return -1;
+}
+
+QPoint BoardView::squareCentre(int square) const { return Pos[square]->geometry().center(); }
+
+void BoardView::showTargets(uint64_t targets) {
+    for (int s = 0; s < 64; ++s) Pos[s]->setTarget(((targets >> s) & 1) != 0, shown[s] >= 0);
+}
+
+void BoardView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || dragFrom >= 0) return;
+    const int from = squareAt(event->position().toPoint());
+    if (from < 0 || shown[from] < 0) return;
+    uint64_t targets = 0;
+    if (dragGestureRecognized && !dragGestureRecognized(from, targets)) return;
+    dragFrom = from;
+    showTargets(targets);
+    floating->setPiece(shown[from], Pieces[shown[from]]);
+    theLabel[from]->setPiece(-1, QPixmap());
+    floating->move(event->position().toPoint() - QPoint(side / 2, side / 2));
+    floating->show();
+    floating->raise();
+}
+
+void BoardView::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom < 0) return;
+    floating->move(event->position().toPoint() - QPoint(side / 2, side / 2));
+}
+
+void BoardView::endDrag() {
+    floating->hide();
+    showTargets(0);
+    // Back on its square: a legal drop redraws the board right after.
+    theLabel[dragFrom]->setPiece(shown[dragFrom], Pieces[shown[dragFrom]]);
+    dragFrom = -1;
+}
+
+void BoardView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || dragFrom < 0) return;
+    const int from = dragFrom;
+    const int to = squareAt(event->position().toPoint());
+    endDrag();
+    if (dragDropEnd) dragDropEnd(from, to);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The board: 64 square panels, each with its piece label, laid out square and
+// scaled with the widget. A piece is moved by pressing on it, dragging (an image
+// of it follows the cursor) and releasing on a square; the owner decides which
+// drags may begin and what a drop does.
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "ui/aLabel.h"
+#include "ui/cPanel.h"
+
+class BoardView : public QWidget {
+    Q_OBJECT
+public:
+    explicit BoardView(QWidget* parent = nullptr);
+
+    // One panel and one label per square, by square number.
+    std::array<cPanel*, 64> Pos{};
+    std::array<aLabel*, 64> theLabel{};
+
+    // Shows the pieces by square (piece code or -1).
+    void setPieces(const std::array<int, 64>& pieces);
+    // Drawn from Black's side when flipped.
+    void setFlipped(bool flipped);
+    bool isFlipped() const { return flipped; }
+    // Marks the squares of the last move; -1 for none.
+    void setLastMove(int from, int to);
+
+    // The square under a point of this widget, or -1.
+    int squareAt(const QPoint& point) const;
+    // The centre of a square in this widget's coordinates.
+    QPoint squareCentre(int square) const;
+    int squareSize() const { return side; }
+    // The image of a piece at the current square size.
+    const QPixmap& image(int piece) const { return Pieces[piece]; }
+    // Whether a piece is being dragged, and from where.
+    int dragSource() const { return dragFrom; }
+
+    // Asked when a drag would begin on a square holding a piece: whether it may,
+    // and which squares the piece may reach (bit s for square s).
+    std::function<bool(int from, uint64_t& targets)> dragGestureRecognized;
+    // Told when the dragged piece is released: on square to, or -1 off the board.
+    std::function<void(int from, int to)> dragDropEnd;
+
+    QSize sizeHint() const override { return {480, 480}; }
+    QSize minimumSizeHint() const override { return {160, 160}; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Piece images by piece code at the current square size; the other slots
+    // stay empty.
+    std::array<QPixmap, 64> Pieces{};
+    void getImages();
+    void layoutSquares();
+    void showTargets(uint64_t targets);
+    void endDrag();
+
+    std::array<int, 64> shown{};
+    bool flipped = false;
+    int side = 0;      // square size in pixels
+    QPoint origin;     // top left of a8 (h1 when flipped)
+    int dragFrom = -1;
+    aLabel* floating;  // the dragged piece's image, following the cursor
+};

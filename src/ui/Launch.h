@@ -1,0 +1,17 @@
+#pragma once
+// Entry points of the play window for the driver. In a build without Qt the
+// window is unavailable and launchWindow returns 1 at once, printing nothing.
+
+class Board;
+class Engine;
+class ConsoleReader;
+
+// Whether this build has the play window.
+bool windowAvailable();
+
+// Opens the play window on the shared board and engine and runs it until the
+// window's Exit, its close button, or a console line beginning with "quit"
+// (other console lines are ignored while the window is open). Returns 0 then.
+// Without a display (none of DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM set) it
+// prints one "info string" line and returns 1 without starting Qt.
+int launchWindow(Board& board, Engine& engine, ConsoleReader& reader, int argc, char** argv);

@@ -1,0 +1,7 @@
+// The play window in a build without Qt: the driver tells the user instead.
+
+#include "ui/Launch.h"
+
+bool windowAvailable() { return false; }
+
+int launchWindow(Board&, Engine&, ConsoleReader&, int, char**) { return 1; }
