@@ -157,3 +157,15 @@ TEST(CommandLine, Modes) {
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("\nBench: "), std::string::npos) << out;
 }
+
+// A legal game of 16400 plies, longer than a history of 16384 would hold.
+TEST(Driver, SearchesAfterAVeryLongGame) {
+    std::ifstream in(std::string(TAVRIN_TEST_DATA) + "/soak-long-game-16400.txt");
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const EngineRun run = runEngine(script);
+    const auto out = afterBanner(run);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[out.size() - 2].rfind("bestmove ", 0), 0u);
+    EXPECT_EQ(out.back(), "readyok");
+}
