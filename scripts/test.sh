@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit tests and the deep perft counts in a
-# Release build, then the unit tests again under the address and
-# undefined-behaviour sanitizers.
+# Builds and runs every test: in a Release build the unit tests (the play window
+# offscreen, a game through polyglot), the deep perft counts and a short match
+# against stockfish, and an install into a staging folder; then the unit tests
+# under the address and undefined-behaviour sanitizers, and a minute of fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,8 +12,18 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE slow
 ctest --test-dir build --output-on-failure -j"$jobs" -L slow
+scripts/ci-match.sh build/tavrin
+
+rm -rf build/stage
+cmake --install build --prefix "$PWD/build/stage" >/dev/null
+for f in bin/tavrin share/man/man6/tavrin.6 share/applications/tavrin.desktop; do
+  [ -e "build/stage/$f" ] || { echo "install is missing $f" >&2; exit 1; }
+done
+build/stage/bin/tavrin --version
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE slow
+
+FUZZ_BUILD="$PWD/build-fuzz" scripts/fuzz.sh 60
