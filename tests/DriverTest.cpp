@@ -156,6 +156,22 @@ TEST(CommandLine, Modes) {
     std::tie(status, out) = run("bench 3");
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("\nBench: "), std::string::npos) << out;
+
+    // The window: refused without a display, closed by "quit" on the console.
+    std::tie(status, out) = run("launch --help");
+    EXPECT_EQ(status, 0);
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(TAVRIN_BINARY) +
+                                  " launch 2>&1 </dev/null";
+    FILE* pipe = popen(noDisplay.c_str(), "r");
+    std::string refused;
+    for (int c; (c = fgetc(pipe)) != EOF;) refused.push_back(static_cast<char>(c));
+    const int refusedStatus = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(refusedStatus), 1) << refused;
+    if (refused.find("not available in this build") == std::string::npos) {
+        EXPECT_NE(refused.find("needs a display"), std::string::npos) << refused;
+        const std::string offscreen = "echo quit | QT_QPA_PLATFORM=offscreen " + std::string(TAVRIN_BINARY) + " launch >/dev/null 2>&1";
+        EXPECT_EQ(WEXITSTATUS(system(offscreen.c_str())), 0);
+    }
 }
 
 // A legal game of 16400 plies, longer than a history of 16384 would hold.
