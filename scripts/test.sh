@@ -14,6 +14,12 @@ ctest --test-dir build --output-on-failure -j"$jobs" -LE slow
 ctest --test-dir build --output-on-failure -j"$jobs" -L slow
 scripts/ci-match.sh build/tavrin
 
+# The search is deterministic from empty tables: its node count is the build's
+# signature, and a change to it must come with a new tests/data/bench-nodes.txt.
+expected=$(cat tests/data/bench-nodes.txt)
+actual=$(build/tavrin bench | sed -n 's/^Bench: \([0-9]*\) nodes.*/\1/p')
+[ "$actual" = "$expected" ] || { echo "bench signature $actual, expected $expected" >&2; exit 1; }
+
 rm -rf build/stage
 cmake --install build --prefix "$PWD/build/stage" >/dev/null
 for f in bin/tavrin share/man/man6/tavrin.6 share/applications/tavrin.desktop; do
