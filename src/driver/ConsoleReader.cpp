@@ -11,33 +11,20 @@ ConsoleReader::ConsoleReader(int fd) : shared(std::make_shared<Shared>()) {
 ConsoleReader::~ConsoleReader() = default;
 
 void ConsoleReader::run(int fd, std::shared_ptr<Shared> shared) {
-    std::string line;
-    bool afterCR = false;  // a "\n" right after "\r" ends nothing more
-    char buffer[4096];
-    auto push = [&] {
+    LineSplitter splitter;
+    auto push = [&](std::string line) {
         std::lock_guard<std::mutex> lock(shared->mutex);
         shared->lines.push_back(std::move(line));
-        line.clear();
         shared->arrived.notify_all();
     };
+    char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
-            const char c = buffer[i];
-            if (c == '\n' && afterCR) {
-                afterCR = false;
-                continue;
-            }
-            afterCR = c == '\r';
-            if (c == '\n' || c == '\r')
-                push();
-            else
-                line.push_back(c);
-        }
+        splitter.feed(buffer, static_cast<size_t>(got), push);
     }
-    if (!line.empty()) push();
+    splitter.finish(push);
     std::lock_guard<std::mutex> lock(shared->mutex);
     shared->ended = true;
     shared->arrived.notify_all();

@@ -11,6 +11,39 @@
 #include <string>
 #include <thread>
 
+// Cuts text into lines ended by "\n", "\r" or "\r\n", as it arrives in pieces.
+class LineSplitter {
+public:
+    // Passes each line completed by the text to emit.
+    template <typename Emit>
+    void feed(const char* data, size_t size, Emit&& emit) {
+        for (size_t i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (c == '\n' && afterCR) {  // the second half of "\r\n"
+                afterCR = false;
+                continue;
+            }
+            afterCR = c == '\r';
+            if (c == '\n' || c == '\r') {
+                emit(std::move(line));
+                line.clear();
+            } else {
+                line.push_back(c);
+            }
+        }
+    }
+    // At the end of the text: a last line without an ending still counts.
+    template <typename Emit>
+    void finish(Emit&& emit) {
+        if (!line.empty()) emit(std::move(line));
+        line.clear();
+    }
+
+private:
+    std::string line;
+    bool afterCR = false;
+};
+
 class ConsoleReader {
 public:
     // Starts reading the file descriptor (standard input by default).

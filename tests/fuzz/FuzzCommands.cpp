@@ -46,16 +46,11 @@ std::string capTableSize(const std::string& line) {
     return line;
 }
 
-struct Session {
-    Board board;
-    Engine engine{board};
-    Session() { board.newGame(); }
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto session = std::make_unique<Session>();
+    static auto session = std::make_unique<fuzz::Session>();
     // Every input starts from the start position with default tables, as a
     // freshly started engine does.
     Board& board = session->board;

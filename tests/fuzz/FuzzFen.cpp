@@ -15,16 +15,11 @@
 #include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 
-namespace {
-struct Session {
-    Board board;
-    Engine engine{board};
-    Session() { board.newGame(); }
-};
-}  // namespace
+#include "FuzzInput.h"
+
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto session = std::make_unique<Session>();
+    static auto session = std::make_unique<fuzz::Session>();
     Board& board = session->board;
     Engine& engine = session->engine;
 

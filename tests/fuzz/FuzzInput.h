@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the fuzz targets: a console reader whose input has already
-// ended, and the splitting of an input into console lines.
+// ended, the splitting of an input into console lines, and the engine session.
 
 #include <unistd.h>
 
@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "board/Board.h"
 #include "driver/ConsoleReader.h"
+#include "search/Engine.h"
 
 namespace fuzz {
 
@@ -25,27 +27,21 @@ inline ConsoleReader& endedReader() {
     return *reader;
 }
 
-// Lines as the console reader cuts them: ended by "\n", "\r" or "\r\n"; a last
-// line without an ending still counts.
+// Lines as the console reader cuts them.
 inline std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::string line;
-    bool afterCR = false;
-    for (char c : text) {
-        if (c == '\n' && afterCR) {
-            afterCR = false;
-            continue;
-        }
-        afterCR = c == '\r';
-        if (c == '\n' || c == '\r') {
-            lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
+    LineSplitter splitter;
+    auto emit = [&](std::string line) { lines.push_back(std::move(line)); };
+    splitter.feed(text.data(), text.size(), emit);
+    splitter.finish(emit);
     return lines;
 }
+
+// One board and engine for the whole fuzzing run, as in a long-lived engine.
+struct Session {
+    Board board;
+    Engine engine{board};
+    Session() { board.newGame(); }
+};
 
 }  // namespace fuzz

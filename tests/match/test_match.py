@@ -11,9 +11,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-spec = importlib.util.spec_from_file_location("match", os.path.join(ROOT, "scripts", "match.py"))
-match = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(match)
+match_source = importlib.util.spec_from_file_location("match", os.path.join(ROOT, "scripts", "match.py"))
+match = importlib.util.module_from_spec(match_source)
+match_source.loader.exec_module(match)
 
 STOCKFISH = os.environ.get("STOCKFISH", match.STOCKFISH)
 FAKE = "%s %s" % (sys.executable, os.path.join(HERE, "fake_engine.py"))
