@@ -6,15 +6,12 @@
 #include <array>
 #include <cstdint>
 
+#include "board/Global.h"
+
 namespace EvalTableBuild {
 
 using SquareTable = std::array<int, 64>;
-
-constexpr SquareTable flipRanks(const SquareTable& t) {
-    SquareTable r{};
-    for (int s = 0; s < 64; ++s) r[s] = t[s ^ 56];
-    return r;
-}
+using Global::detail::flipRanks;
 
 // A square table whose value depends on the rank only.
 constexpr SquareTable byRank(const std::array<int, 8>& rankValue) {
