@@ -8,7 +8,7 @@
 #include <string>
 
 #include "board/Board.h"
-#include "driver/ConsoleReader.h"
+#include "io/ConsoleReader.h"
 #include "search/Engine.h"
 
 class Main : public SearchInput {

@@ -6,8 +6,8 @@
 
 #include "board/Text.h"
 #include "driver/CommandLine.h"
-#include "driver/ConsoleReader.h"
 #include "driver/Main.h"
+#include "io/ConsoleReader.h"
 #include "ui/Launch.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "driver/ConsoleReader.h"
+#include "io/ConsoleReader.h"
 #include "ui/GUI.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "driver/ConsoleReader.h"
+#include "io/ConsoleReader.h"
 #include "search/Engine.h"
 
 namespace fuzz {

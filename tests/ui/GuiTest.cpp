@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 #include "board/Board.h"
-#include "driver/ConsoleReader.h"
+#include "io/ConsoleReader.h"
 #include "search/Engine.h"
 #include "ui/BoardView.h"
 #include "ui/GUI.h"

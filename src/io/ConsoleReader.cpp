@@ -1,4 +1,4 @@
-#include "driver/ConsoleReader.h"
+#include "io/ConsoleReader.h"
 
 #include <unistd.h>
 
@@ -45,9 +45,4 @@ std::optional<std::string> ConsoleReader::poll() {
     std::string line = std::move(shared->lines.front());
     shared->lines.pop_front();
     return line;
-}
-
-bool ConsoleReader::ended() {
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    return shared->ended;
 }
