@@ -14,9 +14,9 @@
 // Cuts text into lines ended by "\n", "\r" or "\r\n", as it arrives in pieces.
 class LineSplitter {
 public:
-    // Passes each line completed by the text to emit.
-    template <typename Emit>
-    void feed(const char* data, size_t size, Emit&& emit) {
+    // Passes each line completed by the text to onLine.
+    template <typename OnLine>
+    void feed(const char* data, size_t size, OnLine&& onLine) {
         for (size_t i = 0; i < size; ++i) {
             const char c = data[i];
             if (c == '\n' && afterCR) {  // the second half of "\r\n"
@@ -25,7 +25,7 @@ public:
             }
             afterCR = c == '\r';
             if (c == '\n' || c == '\r') {
-                emit(std::move(line));
+                onLine(std::move(line));
                 line.clear();
             } else {
                 line.push_back(c);
@@ -33,9 +33,9 @@ public:
         }
     }
     // At the end of the text: a last line without an ending still counts.
-    template <typename Emit>
-    void finish(Emit&& emit) {
-        if (!line.empty()) emit(std::move(line));
+    template <typename OnLine>
+    void finish(OnLine&& onLine) {
+        if (!line.empty()) onLine(std::move(line));
         line.clear();
     }
 

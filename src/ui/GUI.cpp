@@ -400,7 +400,7 @@ void GUI::actionPerformed(QAction* source) {
         if (!path.isEmpty()) loadGame(path);
     } else if (source == exit) {
         stopEngine(false);
-        emit exitRequested();
+        Q_EMIT exitRequested();
     }
 }
 

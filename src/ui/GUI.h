@@ -82,11 +82,11 @@ public:
     QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
     QAction *white, *black;
 
-signals:
+Q_SIGNALS:
     // The Exit item: the window's owner ends the event loop with status 0.
     void exitRequested();
 
-public slots:
+public Q_SLOTS:
     // The one listener of every menu item.
     void actionPerformed(QAction* source);
 

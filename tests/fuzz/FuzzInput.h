@@ -31,9 +31,9 @@ inline ConsoleReader& endedReader() {
 inline std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     LineSplitter splitter;
-    auto emit = [&](std::string line) { lines.push_back(std::move(line)); };
-    splitter.feed(text.data(), text.size(), emit);
-    splitter.finish(emit);
+    auto keep = [&](std::string line) { lines.push_back(std::move(line)); };
+    splitter.feed(text.data(), text.size(), keep);
+    splitter.finish(keep);
     return lines;
 }
 
