@@ -69,10 +69,13 @@ public:
     // or -1 when the person cancels. Opens a dialog unless replaced.
     std::function<int(int colour)> choosePromotion;
 
-    BoardView* thePanel;  // the board
-    QWidget *thePanel2, *thePanel3;
-    QLabel *label, *label2;
-    QPlainTextEdit *theText, *theText2;
+    BoardView* thePanel;        // the board
+    QWidget* thePanel2;         // the status pane: label over theText
+    QWidget* thePanel3;         // the move-history pane: label2 over theText2
+    QLabel* label;              // "GAME STATUS"
+    QLabel* label2;             // "MOVE HISTORY"
+    QPlainTextEdit* theText;    // the status messages, one a line
+    QPlainTextEdit* theText2;   // the game record
 
     QMenuBar* menu;
     QMenu *file, *difficulty, *transTable, *options;
