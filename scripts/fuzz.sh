@@ -6,7 +6,8 @@
 # usage: scripts/fuzz.sh [seconds]     total fuzzing time, default 60
 # environment: FUZZ_BUILD (build dir, default ../build-trust-fuzz beside the
 #              repository), FUZZ_JOBS (parallel fuzzing processes per target, default 1),
-#              FUZZ_TIMEOUT (seconds one input may run, default 20)
+#              FUZZ_TIMEOUT (seconds one input may run, default 20),
+#              BUILD_JOBS (parallel compile jobs, default every core)
 # Exits non-zero on any crash, sanitizer report, leak or per-input timeout; the
 # failing input is left in $FUZZ_BUILD/artifacts/.
 set -euo pipefail
@@ -22,7 +23,7 @@ cxx=$(command -v clang++-14 || command -v clang++)
 
 CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVRIN_FUZZ=ON -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target FuzzCommands FuzzFen
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target FuzzCommands FuzzFen
 
 targets=(FuzzCommands FuzzFen)
 declare -A seeds=([FuzzCommands]=commands [FuzzFen]=fen)

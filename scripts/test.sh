@@ -2,23 +2,29 @@
 # Builds and runs every test: in a Release build the unit tests (the play window
 # offscreen, a game through polyglot), the deep perft counts and a short match
 # against stockfish, and an install into a staging folder; then the unit tests
-# under the address and undefined-behaviour sanitizers, and a minute of fuzzing.
+# in a clang build and under the address and undefined-behaviour sanitizers, and
+# a minute of fuzzing. Every build treats compiler warnings as errors.
+# environment: BUILD_JOBS (parallel compile and test jobs, default every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-jobs=$(nproc)
+jobs=${BUILD_JOBS:-$(nproc)}
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The search is deterministic from empty tables: its node count is the build's
+# signature, and a change to it must come with a new tests/data/bench-nodes.txt.
+check_bench() {
+  local expected actual
+  expected=$(cat tests/data/bench-nodes.txt)
+  actual=$("$1/tavrin" bench | sed -n 's/^Bench: \([0-9]*\) nodes.*/\1/p')
+  [ "$actual" = "$expected" ] || { echo "$1: bench signature $actual, expected $expected" >&2; exit 1; }
+}
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE slow
 ctest --test-dir build --output-on-failure -j"$jobs" -L slow
 scripts/ci-match.sh build/tavrin
-
-# The search is deterministic from empty tables: its node count is the build's
-# signature, and a change to it must come with a new tests/data/bench-nodes.txt.
-expected=$(cat tests/data/bench-nodes.txt)
-actual=$(build/tavrin bench | sed -n 's/^Bench: \([0-9]*\) nodes.*/\1/p')
-[ "$actual" = "$expected" ] || { echo "bench signature $actual, expected $expected" >&2; exit 1; }
+check_bench build
 
 rm -rf build/stage
 cmake --install build --prefix "$PWD/build/stage" >/dev/null
@@ -27,9 +33,15 @@ for f in bin/tavrin share/man/man6/tavrin.6 share/applications/tavrin.desktop; d
 done
 build/stage/bin/tavrin --version
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON >/dev/null
+# clang warns where gcc does not, and the signature must not depend on the compiler.
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DTAVRIN_WERROR=ON >/dev/null
+cmake --build build-clang -j"$jobs"
+ctest --test-dir build-clang --output-on-failure -j"$jobs" -LE slow
+check_bench build-clang
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE slow
 
-FUZZ_BUILD="$PWD/build-fuzz" scripts/fuzz.sh 60
+BUILD_JOBS=$jobs FUZZ_BUILD="$PWD/build-fuzz" scripts/fuzz.sh 60
