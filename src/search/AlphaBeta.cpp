@@ -7,12 +7,13 @@
 
 #include "search/Engine.h"
 #include "search/SEE.h"
+#include "search/Score.h"
 
 namespace {
 constexpr int32_t MARKED = -200000;  // a list entry already tried at this node
-constexpr int LOWEST = -2147483548;   // below every score
-constexpr int MATE = 20000;
 constexpr int32_t MOVE_BITS = 0x7FFFFF;
+// The ordering value a killer that mated is stored with; it is tried before the captures.
+constexpr int MATE_KILLER_VALUE = 200;
 
 // Stages of a node's move loop.
 enum Stage { HASH_MOVES, MATE_KILLERS_OR_EVASIONS, CAPTURES, KILLERS, QUIET, LOSING_CAPTURES, DONE };
@@ -92,7 +93,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
     const int material = side * b.value;
 
     bool reduced = false;
-    if (!noReduce && !check && depth == 3 && alpha >= material + 900 && b.getNumberOfPieces(-side) > 3) {
+    if (!noReduce && !check && depth == 3 && alpha >= material + Score::REDUCTION_MARGIN_DEPTH_3 && b.getNumberOfPieces(-side) > 3) {
         depth = 2;
         reduced = true;
     }
@@ -110,18 +111,18 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
             return score;
         }
         if (type == TransTable::LOWER && !internal && entryDepth >= depth && score >= beta) return score;
-        if (type == TransTable::TERMINAL) return score == -MATE ? score + thisDepth : 0;
+        if (type == TransTable::TERMINAL) return score == -Score::MATE ? Score::matedIn(thisDepth) : 0;
         nullFail = HashTable->getNullFail(index, slot);
     }
 
     bool futile = false;
     int margin = 0;
-    if (!noReduce && !check && depth == 2 && alpha >= material + 500) {
+    if (!noReduce && !check && depth == 2 && alpha >= material + Score::FUTILITY_MARGIN_DEPTH_2) {
         futile = true;
-        margin = 500;
-    } else if (!check && depth == 1 && alpha >= material + 200) {
+        margin = Score::FUTILITY_MARGIN_DEPTH_2;
+    } else if (!check && depth == 1 && alpha >= material + Score::FUTILITY_MARGIN_DEPTH_1) {
         futile = true;
-        margin = 200;
+        margin = Score::FUTILITY_MARGIN_DEPTH_1;
     }
 
     if (depth <= 0) {
@@ -131,7 +132,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
         return score;
     }
 
-    if (!reduced && !futile && !check && !nullChild && b.bitboard != b.pawnsKings && b.totalValue > 1200 &&
+    if (!reduced && !futile && !check && !nullChild && b.bitboard != b.pawnsKings && b.totalValue > Score::NULL_MOVE_MIN_MATERIAL &&
         b.getMinNumberOfPieces() > 1) {
         b.switchTurn();
         const int rDepth = depth > 6 && b.getMaxNumberOfPieces() > 3 ? depth - 4 : depth - 3;
@@ -142,7 +143,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
             if (!stop) store(index, 0, v, depth, TransTable::LOWER, 0);
             return v;
         }
-        if (v <= -19000) nullFail = 1;
+        if (Score::isMated(v)) nullFail = 1;
     }
 
     int32_t prev[8];
@@ -150,7 +151,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
     int32_t moves[Global::MAX_MOVES];
     int32_t losing[Global::MAX_MOVES];
     int losingCount = 0;
-    int bestScore = LOWEST;
+    int bestScore = Score::LOWEST;
     int32_t bestMove = 0;
     int pvFound = 0;
     bool legal = false;
@@ -192,7 +193,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
                 } else {
                     for (int k : {1, 0}) {
                         const int32_t killer = killers[k];
-                        if (MoveFunctions::getValue(killer) >= 200 && verifyKiller(killer, side) &&
+                        if (MoveFunctions::getValue(killer) >= MATE_KILLER_VALUE && verifyKiller(killer, side) &&
                             !contains(prev, prevCount, killer) && prevCount < 8) {
                             moves[count++] = killer & MOVE_BITS;
                             prev[prevCount++] = killer & MOVE_BITS;
@@ -245,7 +246,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
                 b.unMake(m, false, true);
                 continue;
             }
-            const int ext = b.getTotalValue() < 5000 && extension == 0 && !check &&
+            const int ext = b.getTotalValue() < Score::PAWN_PUSH_EXTENSION_MATERIAL && extension == 0 && !check &&
                                     Piece::kind(MoveFunctions::getPiece(m)) == Piece::PAWN &&
                                     (Global::rankOf(to) == 6 || Global::rankOf(to) == 1)
                                 ? 1
@@ -303,7 +304,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
                     }
                     if (stage == QUIET) {
                         int32_t killer = m;
-                        if (score >= 19000) killer = MoveFunctions::setValue(killer, 200);
+                        if (Score::isMating(score)) killer = MoveFunctions::setValue(killer, MATE_KILLER_VALUE);
                         if (killer != killers[0]) {
                             killers[1] = killers[0];
                             killers[0] = killer;
@@ -320,8 +321,8 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
     int score;
     int32_t storedMove = pvFound ? bestMove : 0;
     if (!legal && check) {
-        score = thisDepth - MATE;
-        if (!stop) store(index, 0, -MATE, depth, TransTable::TERMINAL, nullFail);
+        score = Score::matedIn(thisDepth);
+        if (!stop) store(index, 0, -Score::MATE, depth, TransTable::TERMINAL, nullFail);
         return score;
     }
     if (!legal) {
