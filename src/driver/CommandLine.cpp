@@ -60,9 +60,9 @@ int bench(int depth, std::ostream& out) {
         const auto start = std::chrono::steady_clock::now();
         const std::string best = engine.search(false, depth, SearchLimits::NO_TIME_LIMIT);
         const int64_t ms = elapsedMs(start);
-        nodes += engine.prune;
+        nodes += engine.horizonNodes;
         totalMs += ms;
-        out << "position " << ++n << " bestmove " << best << " nodes " << engine.prune << " time " << ms << " ms"
+        out << "position " << ++n << " bestmove " << best << " nodes " << engine.horizonNodes << " time " << ms << " ms"
             << std::endl;
     }
     out << "Bench: " << nodes << " nodes " << totalMs << " ms " << (totalMs > 0 ? nodes * 1000 / totalMs : 0)

@@ -78,7 +78,7 @@ int Engine::markPreviousMoves(int32_t* moves, int count, int start, int32_t* pre
 int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool noReduce, bool internal) {
     Board& b = Tavrin;
     if (!internal) ++thisDepth;
-    if (++hashPrune >= nextTimeCheck && !timeLeft()) stop = true;
+    if (++timeCheckCounter >= nextTimeCheck && !timeLeft()) stop = true;
     if (stop) return 0;
     // Lines deeper than the killer rows or the history stacks allow end here.
     if (thisDepth >= MAX_PLY || b.pliesLeft() < 2 * MAX_PLY) return evaluation.getEval(side);
@@ -107,7 +107,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
         const int score = HashTable->getValue(index, slot);
         if (type == TransTable::UPPER && !internal && entryDepth >= depth && alpha >= score) return score;
         if (type == TransTable::EXACT && !internal && entryDepth >= depth) {
-            ++hashPrune;
+            ++timeCheckCounter;
             return score;
         }
         if (type == TransTable::LOWER && !internal && entryDepth >= depth && score >= beta) return score;
@@ -126,7 +126,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
     }
 
     if (depth <= 0) {
-        ++prune;
+        ++horizonNodes;
         const int score = Quies(side, 0, alpha, beta);
         store(index, 0, score, 0, score >= beta ? TransTable::LOWER : score <= alpha ? TransTable::UPPER : TransTable::EXACT, 0);
         return score;
@@ -158,7 +158,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
     int pruned = 0;
     const int passant = side == Side::WHITE ? b.passantB : b.passantW;
     auto& hist = history(side);
-    int* killers = killerMoves[thisDepth];
+    auto& killers = killerMoves[thisDepth];
 
     for (int stage = HASH_MOVES; stage != DONE; ++stage) {
         int count = 0;
@@ -254,7 +254,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
             extension += ext;
 
             if (futile && extension == 0 && !inCheck(-side) && alpha >= b.getEval2(side) + margin) {
-                ++fCount;
+                ++futilityPrunes;
                 ++pruned;
                 const int e = b.getEval2(side);
                 if (e > bestScore || bestMove == 0) {

@@ -66,11 +66,14 @@ public:
     // big to allocate) throws and keeps the current size and table.
     void resizeHash(int buckets);
 
-    int Hist[64][64]{};   // history counters of Black's moves [from][to]
-    int Hist2[64][64]{};  // history counters of White's moves [from][to]
+    // History counters of one side's quiet moves, [from][to].
+    using HistoryTable = std::array<std::array<int, 64>, 64>;
+    HistoryTable Hist{};   // Black's moves
+    HistoryTable Hist2{};  // White's moves
     // Deepest ply a node may have; deeper lines are cut off with the static score.
     static constexpr int MAX_PLY = 128;
-    int killerMoves[MAX_PLY + 1][2]{};
+    // Two killer moves a ply, [ply][0] the newer: quiet moves that cut off there.
+    std::array<std::array<int, 2>, MAX_PLY + 1> killerMoves{};
     // Sort keys of the list being generated, index-aligned with it.
     std::array<int, Global::MAX_MOVES> moveOrder{};
 
@@ -84,7 +87,11 @@ public:
     // board as a recorded move and returns its UCI text, or "0000" (playing
     // nothing) when the side to move has no legal move.
     std::string search(bool infinite, int maxDepth, int time);
+    // The alpha-beta search below the root: the score of side to move at depth
+    // plies left within (alpha, beta), fail-soft.
     int Max(int side, int depth, int alpha, int beta, bool nullChild, bool noReduce, bool internal);
+    // The quiescence search at the horizon: captures and promotions from the
+    // stand-pat score, evasions after a capture that gives check.
     int Quies(int side, int qdepth, int alpha, int beta);
     bool timeLeft();
     bool verifyKiller(int32_t move, int side) const;
@@ -98,16 +105,23 @@ public:
     int ancient = 0;
     int64_t mills1 = 0, mills2 = 0;
     int theSide = Side::WHITE;
+    // Ply of the current node below the root: each Max entry but an internal
+    // one adds one, its caller takes it back after the call.
     int thisDepth = 0;
     bool stop = false;
     bool infinite = false;
+    // The value of timeCheckCounter at which timeLeft is next asked.
     int64_t nextTimeCheck = 0;
-    int64_t hashPrune = 0;
-    int64_t prune = 0;
-    int fCount = 0;
+    // Paces the time checks: one a Max entry, one more for an exact table hit.
+    int64_t timeCheckCounter = 0;
+    // Horizon nodes, those handed to the quiescence search: the "nodes" of the
+    // info line and of the bench.
+    int64_t horizonNodes = 0;
+    // Moves cut off by futility pruning.
+    int futilityPrunes = 0;
 
 private:
-    int (&history(int side))[64][64] { return side == Side::WHITE ? Hist2 : Hist; }
+    HistoryTable& history(int side) { return side == Side::WHITE ? Hist2 : Hist; }
     void store(int index, int32_t move, int score, int depth, int type, int nullFail);
     bool hasLegalMove(int side);
     // Pieces of side that stand alone between their king and an enemy slider.

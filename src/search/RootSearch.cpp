@@ -57,8 +57,8 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
     mills2 = mills1 + time;
     nextTimeCheck = std::min<int64_t>(15 * int64_t{time}, 1000);
     stop = false;
-    prune = hashPrune = 0;
-    fCount = 0;
+    horizonNodes = timeCheckCounter = 0;
+    futilityPrunes = 0;
 
     int32_t moves[Global::MAX_MOVES];
     int count;
@@ -129,7 +129,7 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
         else
             score = "cp " + std::to_string(bestScore);
         if (onInfo)
-            onInfo("info depth " + std::to_string(reported) + " score " + score + " nodes " + std::to_string(prune) +
+            onInfo("info depth " + std::to_string(reported) + " score " + score + " nodes " + std::to_string(horizonNodes) +
                    " pv " + HistoryWriter::getUCIMove(bestMove));
         std::sort(moves, moves + count);
     }
