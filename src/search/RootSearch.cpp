@@ -99,14 +99,14 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
             } else if (!inCheck(-theSide) && !hasLegalMove(-theSide)) {
                 score = Score::DRAW_AT_ROOT;  // stalemate
             } else if (searchedOne && depth >= 3) {
-                score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, false, false, false);
+                score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, NodeFlags{});
                 --thisDepth;
                 if (score > alpha) {
-                    score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, false, false, false);
+                    score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
                     --thisDepth;
                 }
             } else {
-                score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, false, false, false);
+                score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
                 --thisDepth;
             }
             if ((score > best && !stop) || !haveBest) {
