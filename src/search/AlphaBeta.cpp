@@ -366,7 +366,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
                 continue;
             }
 
-            // Principal variation search; a repetition is a draw
+            // Principal variation search; a repetition or the fifty-move rule draws
             const int score = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, extension != 0);
             extension -= ext;
             const int moveScore = b.getDraw() >= 100 ? 0 : score;
