@@ -5,6 +5,7 @@
 
 #include "board/Board.h"
 #include "search/Engine.h"
+#include "search/SearchLimits.h"
 
 namespace {
 int64_t elapsedMs(std::chrono::steady_clock::time_point start) {
@@ -57,11 +58,11 @@ int bench(int depth, std::ostream& out) {
         board->newGame();  // fresh search and evaluation tables
         board->acceptFen(fen);
         const auto start = std::chrono::steady_clock::now();
-        const std::string best = engine.search(false, depth, 9999999);
+        const std::string best = engine.search(false, depth, SearchLimits::NO_TIME_LIMIT);
         const int64_t ms = elapsedMs(start);
-        nodes += engine.prune;
+        nodes += engine.horizonNodes;
         totalMs += ms;
-        out << "position " << ++n << " bestmove " << best << " nodes " << engine.prune << " time " << ms << " ms"
+        out << "position " << ++n << " bestmove " << best << " nodes " << engine.horizonNodes << " time " << ms << " ms"
             << std::endl;
     }
     out << "Bench: " << nodes << " nodes " << totalMs << " ms " << (totalMs > 0 ? nodes * 1000 / totalMs : 0)

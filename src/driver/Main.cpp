@@ -9,6 +9,7 @@
 
 #include "board/Text.h"
 #include "notation/HistoryWriter.h"
+#include "search/SearchLimits.h"
 
 namespace {
 bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
@@ -151,17 +152,17 @@ void Main::position(const std::string& cmd) {
 void Main::setoption(const std::string& cmd) {
     if (cmd.find("Hash") != std::string::npos) {
         const int v = Text::parseInt(after(cmd, "value"));
-        // Buckets are counted in 32-bit ints: v << 15 must stay positive.
-        if (v < 1 || v > 65535) {
+        // Buckets are counted in 32-bit ints: the bucket count must stay positive.
+        if (v < 1 || v > SearchLimits::MAX_HASH_MEGABYTES) {
             say("info string hashsize " + std::to_string(v) + " is out of range, keeping " +
-                std::to_string(theSearch.HASHSIZE >> 15));
+                std::to_string(SearchLimits::megabytesForHashBuckets(theSearch.HASHSIZE)));
             return;
         }
         try {
-            theSearch.resizeHash(v << 15);
+            theSearch.resizeHash(SearchLimits::hashBucketsForMegabytes(v));
         } catch (const std::exception&) {
             say("info string hashsize " + std::to_string(v) + " cannot be allocated, keeping " +
-                std::to_string(theSearch.HASHSIZE >> 15));
+                std::to_string(SearchLimits::megabytesForHashBuckets(theSearch.HASHSIZE)));
             return;
         }
         say("info string hashsize is " + std::to_string(v));
@@ -212,10 +213,10 @@ Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
         // A bad number searches the shortest iteration with no time.
         const auto depth = number("depth");
         limits.depth = depth.value_or(0);
-        limits.time = depth ? 9999999 : 0;
+        limits.time = depth ? SearchLimits::NO_TIME_LIMIT : 0;
     } else if (has("movetime")) {
         const auto time = number("movetime");
-        limits.depth = time ? 49 : 0;
+        limits.depth = time ? SearchLimits::NO_DEPTH_LIMIT : 0;
         limits.time = std::max(time.value_or(0), 0);
     } else if (limits.infinite) {
         limits.time = 1000;

@@ -10,6 +10,7 @@
 #include "board/Board.h"
 #include "io/ConsoleReader.h"
 #include "search/Engine.h"
+#include "search/SearchLimits.h"
 
 class Main : public SearchInput {
 public:
@@ -37,7 +38,7 @@ public:
     // The search inputs of a "go" line.
     struct GoLimits {
         bool infinite = false;
-        int depth = 49;
+        int depth = SearchLimits::NO_DEPTH_LIMIT;
         int time = 0;
     };
     // Reads the parameters of a "go" line, as tokens in any order; side is the side to move.

@@ -7,15 +7,18 @@
 
 #include "search/Engine.h"
 #include "search/SEE.h"
+#include "search/Score.h"
 
 namespace {
 constexpr int32_t MARKED = -200000;  // a list entry already tried at this node
-constexpr int LOWEST = -2147483548;   // below every score
-constexpr int MATE = 20000;
 constexpr int32_t MOVE_BITS = 0x7FFFFF;
+// The ordering value a killer that mated is stored with; it is tried before the captures.
+constexpr int MATE_KILLER_VALUE = 200;
 
 // Stages of a node's move loop.
 enum Stage { HASH_MOVES, MATE_KILLERS_OR_EVASIONS, CAPTURES, KILLERS, QUIET, LOSING_CAPTURES, DONE };
+// The move count of a stage whose gathering was stopped by the clock.
+constexpr int STOPPED = -1;
 
 bool contains(const int32_t* list, int n, int32_t move) {
     for (int i = 0; i < n; ++i)
@@ -74,16 +77,178 @@ int Engine::markPreviousMoves(int32_t* moves, int count, int start, int32_t* pre
     return prevCount;
 }
 
-int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool noReduce, bool internal) {
+// ---- steps of Max ---------------------------------------------------------------------
+
+// The lists of one node's staged move loop.
+struct Engine::MoveLists {
+    // The table moves and killers already tried, which the later stages skip.
+    int32_t prev[8];
+    int prevCount = 0;
+    // The moves of the current stage, tried from the last one down.
+    int32_t moves[Global::MAX_MOVES];
+    // Captures that lose material, put off to the last stage.
+    int32_t losing[Global::MAX_MOVES];
+    int losingCount = 0;
+};
+
+inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool internal, int& score, int& nullFail) {
+    const Board& b = Tavrin;
+    const int slot = HashTable->hasHash(index, b.hashValue, b.hashValue2);
+    if (slot == TransTable::NO_MATCH) return false;
+    HashTable->setNew(index, slot, ancient);
+    const int type = HashTable->getType(index, slot);
+    const int entryDepth = HashTable->getDepth(index, slot);
+    score = HashTable->getValue(index, slot);
+    if (type == TransTable::UPPER && !internal && entryDepth >= depth && alpha >= score) return true;
+    if (type == TransTable::EXACT && !internal && entryDepth >= depth) {
+        ++timeCheckCounter;
+        return true;
+    }
+    if (type == TransTable::LOWER && !internal && entryDepth >= depth && score >= beta) return true;
+    if (type == TransTable::TERMINAL) {
+        score = score == -Score::MATE ? Score::matedIn(thisDepth) : 0;
+        return true;
+    }
+    nullFail = HashTable->getNullFail(index, slot);
+    return false;
+}
+
+inline bool Engine::nullMoveCutoff(int side, int depth, int beta, int index, int& score, int& nullFail) {
     Board& b = Tavrin;
-    if (!internal) ++thisDepth;
-    if (++hashPrune >= nextTimeCheck && !timeLeft()) stop = true;
+    b.switchTurn();
+    const int rDepth = depth > 6 && b.getMaxNumberOfPieces() > 3 ? depth - 4 : depth - 3;
+    const int v = -Max(-side, rDepth, -beta, 1 - beta, NodeFlags{.nullChild = true});
+    --thisDepth;
+    b.switchTurn();
+    if (v >= beta) {
+        if (!stop) store(index, 0, v, depth, TransTable::LOWER, 0);
+        score = v;
+        return true;
+    }
+    // Passing loses to a mate: the node has a threat to meet.
+    if (Score::isMated(v)) nullFail = 1;
+    return false;
+}
+
+inline bool Engine::internalIterativeDeepening(int side, int depth, int alpha, int beta, int index, MoveLists& lists) {
+    const Board& b = Tavrin;
+    Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true});
+    if (stop) return false;
+    int s = HashTable->hasHash(index, b.hashValue, b.hashValue2);
+    if (s == 0 && HashTable->getMove(index, 0) == 0) s = HashTable->hasSecondHash(index, b.hashValue, b.hashValue2);
+    if (s != TransTable::NO_MATCH && HashTable->getMove(index, s) != 0) {
+        lists.prev[0] = HashTable->getMove(index, s);
+        lists.prevCount = 1;
+    }
+    return true;
+}
+
+inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int beta, int index, bool check,
+                               MoveLists& lists, const Killers& killers) {
+    int32_t* const prev = lists.prev;
+    int32_t* const moves = lists.moves;
+    int& prevCount = lists.prevCount;
+    int count = 0;
+    switch (stage) {
+        case HASH_MOVES: {
+            prevCount = getHashMoves(index, prev);
+            // Internal iterative deepening: with no table move, a shallower
+            // search of the node finds one.
+            if (prevCount == 0 && depth > 3 && !check &&
+                !internalIterativeDeepening(side, depth, alpha, beta, index, lists))
+                return STOPPED;
+            // A table move may belong to another position with the same keys.
+            int kept = 0;
+            for (int i = 0; i < prevCount; ++i)
+                if (Tavrin.isPseudoLegal(prev[i])) prev[kept++] = prev[i];
+            prevCount = kept;
+            std::copy(prev, prev + prevCount, moves);
+            count = prevCount;
+            break;
+        }
+        case MATE_KILLERS_OR_EVASIONS:
+            if (check) {
+                count = getCheckEscapes(side, moves);
+                prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
+                stage = LOSING_CAPTURES;  // evasions are the node's last stage
+            } else {
+                for (int k : {1, 0}) {
+                    const int32_t killer = killers[k];
+                    if (MoveFunctions::getValue(killer) >= MATE_KILLER_VALUE && verifyKiller(killer, side) &&
+                        !contains(prev, prevCount, killer) && prevCount < 8) {
+                        moves[count++] = killer & MOVE_BITS;
+                        prev[prevCount++] = killer & MOVE_BITS;
+                    }
+                }
+            }
+            break;
+        case CAPTURES:
+            count = getCaptures(side, moves);
+            prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
+            break;
+        case KILLERS:
+            for (int k : {0, 1}) {
+                const int32_t killer = killers[k];
+                if (verifyKiller(killer, side) && !contains(prev, prevCount, killer) && prevCount < 8) {
+                    moves[count++] = killer & MOVE_BITS;
+                    prev[prevCount++] = killer & MOVE_BITS;
+                }
+            }
+            break;
+        case QUIET:
+            count = getMoves(side, moves, 0);
+            prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
+            break;
+        case LOSING_CAPTURES:
+            std::copy(lists.losing, lists.losing + lists.losingCount, moves);
+            count = lists.losingCount;
+            break;
+    }
+    return count;
+}
+
+inline int Engine::searchChild(int side, int depth, int alpha, int beta, bool pvFound, bool extended) {
+    const NodeFlags child{.noReduce = extended};
+    int score;
+    if (pvFound) {
+        // A zero window proves the move no better; one that is gets the full window.
+        score = -Max(-side, depth, -alpha - 1, -alpha, child);
+        --thisDepth;
+        if (score > alpha && score < beta) {
+            score = -Max(-side, depth, -beta, -alpha, child);
+            --thisDepth;
+        }
+    } else {
+        score = -Max(-side, depth, -beta, -alpha, child);
+        --thisDepth;
+    }
+    return score;
+}
+
+inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
+    int32_t killer = move;
+    if (Score::isMating(score)) killer = MoveFunctions::setValue(killer, MATE_KILLER_VALUE);
+    if (killer != killers[0]) {
+        killers[1] = killers[0];
+        killers[0] = killer;
+    }
+}
+
+// ---- Max ---------------------------------------------------------------------------------
+
+int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
+    Board& b = Tavrin;
+
+    // Node entry: the ply, the time check, the ply limit
+    if (!node.internal) ++thisDepth;
+    if (++timeCheckCounter >= nextTimeCheck && !timeLeft()) stop = true;
     if (stop) return 0;
     // Lines deeper than the killer rows or the history stacks allow end here.
     if (thisDepth >= MAX_PLY || b.pliesLeft() < 2 * MAX_PLY) return evaluation.getEval(side);
 
+    // Check extension
     const int index = static_cast<int>(static_cast<uint32_t>(b.hashValue) % static_cast<uint32_t>(HashTable->getSize()));
-    const bool check = !nullChild && !internal && inCheck(side);
+    const bool check = !node.nullChild && !node.internal && inCheck(side);
     int extension = 0;
     if (check) {
         ++depth;
@@ -91,169 +256,104 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
     }
     const int material = side * b.value;
 
+    // Depth-3 reduction: a node three plies from the horizon whose material lies
+    // far below alpha is searched to depth 2
     bool reduced = false;
-    if (!noReduce && !check && depth == 3 && alpha >= material + 900 && b.getNumberOfPieces(-side) > 3) {
+    if (!node.noReduce && !check && depth == 3 && alpha >= material + Score::REDUCTION_MARGIN_DEPTH_3 &&
+        b.getNumberOfPieces(-side) > 3) {
         depth = 2;
         reduced = true;
     }
 
+    // Transposition table probe
     int nullFail = 0;
-    const int slot = HashTable->hasHash(index, b.hashValue, b.hashValue2);
-    if (slot != TransTable::NO_MATCH) {
-        HashTable->setNew(index, slot, ancient);
-        const int type = HashTable->getType(index, slot);
-        const int entryDepth = HashTable->getDepth(index, slot);
-        const int score = HashTable->getValue(index, slot);
-        if (type == TransTable::UPPER && !internal && entryDepth >= depth && alpha >= score) return score;
-        if (type == TransTable::EXACT && !internal && entryDepth >= depth) {
-            ++hashPrune;
-            return score;
-        }
-        if (type == TransTable::LOWER && !internal && entryDepth >= depth && score >= beta) return score;
-        if (type == TransTable::TERMINAL) return score == -MATE ? score + thisDepth : 0;
-        nullFail = HashTable->getNullFail(index, slot);
+    {
+        int score;
+        if (probeTable(index, depth, alpha, beta, node.internal, score, nullFail)) return score;
     }
 
+    // Futility pruning: at depth 1 or 2 with the material far below alpha, the
+    // move loop scores a move that leaves it so by its material instead of
+    // searching it
     bool futile = false;
     int margin = 0;
-    if (!noReduce && !check && depth == 2 && alpha >= material + 500) {
+    if (!node.noReduce && !check && depth == 2 && alpha >= material + Score::FUTILITY_MARGIN_DEPTH_2) {
         futile = true;
-        margin = 500;
-    } else if (!check && depth == 1 && alpha >= material + 200) {
+        margin = Score::FUTILITY_MARGIN_DEPTH_2;
+    } else if (!check && depth == 1 && alpha >= material + Score::FUTILITY_MARGIN_DEPTH_1) {
         futile = true;
-        margin = 200;
+        margin = Score::FUTILITY_MARGIN_DEPTH_1;
     }
 
+    // Horizon: the quiescence search
     if (depth <= 0) {
-        ++prune;
+        ++horizonNodes;
         const int score = Quies(side, 0, alpha, beta);
         store(index, 0, score, 0, score >= beta ? TransTable::LOWER : score <= alpha ? TransTable::UPPER : TransTable::EXACT, 0);
         return score;
     }
 
-    if (!reduced && !futile && !check && !nullChild && b.bitboard != b.pawnsKings && b.totalValue > 1200 &&
-        b.getMinNumberOfPieces() > 1) {
-        b.switchTurn();
-        const int rDepth = depth > 6 && b.getMaxNumberOfPieces() > 3 ? depth - 4 : depth - 3;
-        const int v = -Max(-side, rDepth, -beta, 1 - beta, true, false, false);
-        --thisDepth;
-        b.switchTurn();
-        if (v >= beta) {
-            if (!stop) store(index, 0, v, depth, TransTable::LOWER, 0);
-            return v;
-        }
-        if (v <= -19000) nullFail = 1;
+    // Null move
+    if (!reduced && !futile && !check && !node.nullChild && b.bitboard != b.pawnsKings &&
+        b.totalValue > Score::NULL_MOVE_MIN_MATERIAL && b.getMinNumberOfPieces() > 1) {
+        int score;
+        if (nullMoveCutoff(side, depth, beta, index, score, nullFail)) return score;
     }
 
-    int32_t prev[8];
-    int prevCount = 0;
-    int32_t moves[Global::MAX_MOVES];
-    int32_t losing[Global::MAX_MOVES];
-    int losingCount = 0;
-    int bestScore = LOWEST;
+    // Staged move loop: table moves (after internal iterative deepening), mate
+    // killers or evasions, captures, killers, quiet moves, losing captures
+    MoveLists lists;
+    int bestScore = Score::LOWEST;
     int32_t bestMove = 0;
-    int pvFound = 0;
+    bool pvFound = false;  // a move has raised alpha
     bool legal = false;
     int pruned = 0;
     const int passant = side == Side::WHITE ? b.passantB : b.passantW;
     auto& hist = history(side);
-    int* killers = killerMoves[thisDepth];
+    auto& killers = killerMoves[thisDepth];
 
     for (int stage = HASH_MOVES; stage != DONE; ++stage) {
-        int count = 0;
-        switch (stage) {
-            case HASH_MOVES: {
-                prevCount = getHashMoves(index, prev);
-                if (prevCount == 0 && depth > 3 && !check) {
-                    Max(side, depth - 2, alpha, beta, true, false, true);
-                    if (stop) return 0;
-                    int s = HashTable->hasHash(index, b.hashValue, b.hashValue2);
-                    if (s == 0 && HashTable->getMove(index, 0) == 0)
-                        s = HashTable->hasSecondHash(index, b.hashValue, b.hashValue2);
-                    if (s != TransTable::NO_MATCH && HashTable->getMove(index, s) != 0) {
-                        prev[0] = HashTable->getMove(index, s);
-                        prevCount = 1;
-                    }
-                }
-                // A table move may belong to another position with the same keys.
-                int kept = 0;
-                for (int i = 0; i < prevCount; ++i)
-                    if (b.isPseudoLegal(prev[i])) prev[kept++] = prev[i];
-                prevCount = kept;
-                std::copy(prev, prev + prevCount, moves);
-                count = prevCount;
-                break;
-            }
-            case MATE_KILLERS_OR_EVASIONS:
-                if (check) {
-                    count = getCheckEscapes(side, moves);
-                    prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
-                    stage = LOSING_CAPTURES;  // evasions are the node's last stage
-                } else {
-                    for (int k : {1, 0}) {
-                        const int32_t killer = killers[k];
-                        if (MoveFunctions::getValue(killer) >= 200 && verifyKiller(killer, side) &&
-                            !contains(prev, prevCount, killer) && prevCount < 8) {
-                            moves[count++] = killer & MOVE_BITS;
-                            prev[prevCount++] = killer & MOVE_BITS;
-                        }
-                    }
-                }
-                break;
-            case CAPTURES:
-                count = getCaptures(side, moves);
-                prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
-                break;
-            case KILLERS:
-                for (int k : {0, 1}) {
-                    const int32_t killer = killers[k];
-                    if (verifyKiller(killer, side) && !contains(prev, prevCount, killer) && prevCount < 8) {
-                        moves[count++] = killer & MOVE_BITS;
-                        prev[prevCount++] = killer & MOVE_BITS;
-                    }
-                }
-                break;
-            case QUIET:
-                count = getMoves(side, moves, 0);
-                prevCount = markPreviousMoves(moves, count, 0, prev, prevCount);
-                break;
-            case LOSING_CAPTURES:
-                std::copy(losing, losing + losingCount, moves);
-                count = losingCount;
-                break;
-        }
+        const int count = gatherStage(stage, side, depth, alpha, beta, index, check, lists, killers);
+        if (count == STOPPED) return 0;
 
         for (int i = count - 1; i >= 0; --i) {
-            const int32_t m = moves[i];
+            const int32_t m = lists.moves[i];
             if (m == MARKED) continue;
             const int from = MoveFunctions::getFrom(m), to = MoveFunctions::getTo(m);
             const int type = MoveFunctions::moveType(m);
+
+            // Captures that lose material wait for the last stage
             if (stage == CAPTURES) {
                 const int mover = MoveFunctions::getPiece(m), victim = MoveFunctions::getCapture(m);
                 if ((type == MoveType::ORDINARY && Global::SEEvalues[victim] < Global::SEEvalues[mover] &&
                      SEE::getSEE(b, side, to, from, passant) < 0) ||
                     (type == MoveType::EN_PASSANT && SEE::getSEE(b, side, to, from, passant) < 0)) {
-                    losing[losingCount++] = m;
+                    lists.losing[lists.losingCount++] = m;
                     continue;
                 }
                 if (MoveFunctions::getValue(m) == 0) continue;  // under-promotions are left to the root
             }
 
+            // Make the move
             const int r = b.makeMove(m, false, true);
             // Evasions are generated legal; a table move in check is not.
             if ((!check || stage == HASH_MOVES) && inCheck(side)) {
                 b.unMake(m, false, true);
                 continue;
             }
-            const int ext = b.getTotalValue() < 5000 && extension == 0 && !check &&
+
+            // Pawn push extension: a pawn reaching its seventh rank in the ending
+            const int ext = b.getTotalValue() < Score::PAWN_PUSH_EXTENSION_MATERIAL && extension == 0 && !check &&
                                     Piece::kind(MoveFunctions::getPiece(m)) == Piece::PAWN &&
                                     (Global::rankOf(to) == 6 || Global::rankOf(to) == 1)
                                 ? 1
                                 : 0;
             extension += ext;
 
+            // Futility pruning: an unextended move that gives no check and leaves
+            // the material far below alpha scores its material
             if (futile && extension == 0 && !inCheck(-side) && alpha >= b.getEval2(side) + margin) {
-                ++fCount;
+                ++futilityPrunes;
                 ++pruned;
                 const int e = b.getEval2(side);
                 if (e > bestScore || bestMove == 0) {
@@ -266,50 +366,29 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
                 continue;
             }
 
-            int score;
-            if (r >= 2) {
-                score = 0;
-            } else {
-                const int newDepth = depth - 1 + ext;
-                if (pvFound) {
-                    score = -Max(-side, newDepth, -alpha - 1, -alpha, false, extension != 0, false);
-                    --thisDepth;
-                    if (score > alpha && score < beta) {
-                        score = -Max(-side, newDepth, -beta, -alpha, false, extension != 0, false);
-                        --thisDepth;
-                    }
-                } else {
-                    score = -Max(-side, newDepth, -beta, -alpha, false, extension != 0, false);
-                    --thisDepth;
-                }
-            }
+            // Principal variation search; a repetition or the fifty-move rule draws
+            const int score = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, extension != 0);
             extension -= ext;
-            if (b.getDraw() >= 100) score = 0;
+            const int moveScore = b.getDraw() >= 100 ? 0 : score;
             b.unMake(m, false, true);
 
-            if (score > bestScore) {
-                if (score > alpha) {
-                    alpha = score;
-                    pvFound = 1;
+            // Best move, beta cutoff and killers
+            if (moveScore > bestScore) {
+                if (moveScore > alpha) {
+                    alpha = moveScore;
+                    pvFound = true;
                 }
-                if (score < beta) {
-                    bestScore = score;
+                if (moveScore < beta) {
+                    bestScore = moveScore;
                     bestMove = m;
                     legal = true;
                 } else {
                     if (!stop) {
-                        store(index, m, score, depth, TransTable::LOWER, nullFail);
+                        store(index, m, moveScore, depth, TransTable::LOWER, nullFail);
                         hist[from][to] += 2;
                     }
-                    if (stage == QUIET) {
-                        int32_t killer = m;
-                        if (score >= 19000) killer = MoveFunctions::setValue(killer, 200);
-                        if (killer != killers[0]) {
-                            killers[1] = killers[0];
-                            killers[0] = killer;
-                        }
-                    }
-                    return score;
+                    if (stage == QUIET) rememberKiller(killers, m, moveScore);
+                    return moveScore;
                 }
             } else {
                 legal = true;
@@ -317,27 +396,31 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool nullChild, bool n
         }
     }
 
-    int score;
-    int32_t storedMove = pvFound ? bestMove : 0;
+    // No legal move: mate or stalemate
     if (!legal && check) {
-        score = thisDepth - MATE;
-        if (!stop) store(index, 0, -MATE, depth, TransTable::TERMINAL, nullFail);
-        return score;
+        if (!stop) store(index, 0, -Score::MATE, depth, TransTable::TERMINAL, nullFail);
+        return Score::matedIn(thisDepth);
     }
+    int score;
+    int bound = pvFound ? TransTable::EXACT : TransTable::UPPER;
+    int32_t storedMove = pvFound ? bestMove : 0;
     if (!legal) {
         score = 0;
-        pvFound = TransTable::TERMINAL;
+        bound = TransTable::TERMINAL;
         storedMove = 0;
     } else {
         score = bestScore;
     }
+    // A node with pruned moves knows less than it found.
     if (futile && pruned > 0) {
-        if (pvFound == TransTable::EXACT)
-            pvFound = TransTable::LOWER;
-        else if (pvFound == TransTable::UPPER)
+        if (bound == TransTable::EXACT)
+            bound = TransTable::LOWER;
+        else if (bound == TransTable::UPPER)
             score = alpha;
     }
-    if (!stop) store(index, storedMove, score, depth, pvFound, nullFail);
+
+    // Store the result
+    if (!stop) store(index, storedMove, score, depth, bound, nullFail);
     if (legal && bestMove != 0) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
     return score;
 }

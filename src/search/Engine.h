@@ -66,11 +66,15 @@ public:
     // big to allocate) throws and keeps the current size and table.
     void resizeHash(int buckets);
 
-    int Hist[64][64]{};   // history counters of Black's moves [from][to]
-    int Hist2[64][64]{};  // history counters of White's moves [from][to]
+    // History counters of one side's quiet moves, [from][to].
+    using HistoryTable = std::array<std::array<int, 64>, 64>;
+    HistoryTable Hist{};   // Black's moves
+    HistoryTable Hist2{};  // White's moves
     // Deepest ply a node may have; deeper lines are cut off with the static score.
     static constexpr int MAX_PLY = 128;
-    int killerMoves[MAX_PLY + 1][2]{};
+    // Two killer moves of a ply, [0] the newer: quiet moves that cut off there.
+    using Killers = std::array<int, 2>;
+    std::array<Killers, MAX_PLY + 1> killerMoves{};
     // Sort keys of the list being generated, index-aligned with it.
     std::array<int, Global::MAX_MOVES> moveOrder{};
 
@@ -84,7 +88,21 @@ public:
     // board as a recorded move and returns its UCI text, or "0000" (playing
     // nothing) when the side to move has no legal move.
     std::string search(bool infinite, int maxDepth, int time);
-    int Max(int side, int depth, int alpha, int beta, bool nullChild, bool noReduce, bool internal);
+    // What a node of Max is, as its caller knows it.
+    struct NodeFlags {
+        // Reached by a null move: no check test, no null move of its own.
+        bool nullChild = false;
+        // A move into it was extended: no depth-3 reduction, no depth-2 futility.
+        bool noReduce = false;
+        // The internal iterative deepening's search of its parent's position: the
+        // same ply, no check test, no cut-off on the table's bounds.
+        bool internal = false;
+    };
+    // The alpha-beta search below the root: the score of side to move at depth
+    // plies left within (alpha, beta), fail-soft.
+    int Max(int side, int depth, int alpha, int beta, NodeFlags node);
+    // The quiescence search at the horizon: captures and promotions from the
+    // stand-pat score, evasions after a capture that gives check.
     int Quies(int side, int qdepth, int alpha, int beta);
     bool timeLeft();
     bool verifyKiller(int32_t move, int side) const;
@@ -98,16 +116,44 @@ public:
     int ancient = 0;
     int64_t mills1 = 0, mills2 = 0;
     int theSide = Side::WHITE;
+    // Ply of the current node below the root: each Max entry but an internal
+    // one adds one, its caller takes it back after the call.
     int thisDepth = 0;
     bool stop = false;
     bool infinite = false;
+    // The value of timeCheckCounter at which timeLeft is next asked.
     int64_t nextTimeCheck = 0;
-    int64_t hashPrune = 0;
-    int64_t prune = 0;
-    int fCount = 0;
+    // Paces the time checks: one a Max entry, one more for an exact table hit.
+    int64_t timeCheckCounter = 0;
+    // Horizon nodes, those handed to the quiescence search: the "nodes" of the
+    // info line and of the bench.
+    int64_t horizonNodes = 0;
+    // Moves cut off by futility pruning.
+    int futilityPrunes = 0;
 
 private:
-    int (&history(int side))[64][64] { return side == Side::WHITE ? Hist2 : Hist; }
+    HistoryTable& history(int side) { return side == Side::WHITE ? Hist2 : Hist; }
+
+    // ---- steps of Max (AlphaBeta.cpp) -----------------------------------------------
+    struct MoveLists;
+    // Looks the position up in the transposition table: true, with the score,
+    // when the entry decides the node; else reads its null-move threat into nullFail.
+    bool probeTable(int index, int depth, int alpha, int beta, bool internal, int& score, int& nullFail);
+    // Searches the position with side passing: true, with the score, when that
+    // already reaches beta; else sets nullFail when passing is mated.
+    bool nullMoveCutoff(int side, int depth, int beta, int index, int& score, int& nullFail);
+    // Searches the position two plies shallower for a table move to try first;
+    // false when the search was stopped.
+    bool internalIterativeDeepening(int side, int depth, int alpha, int beta, int index, MoveLists& lists);
+    // Puts the moves of stage into lists.moves and returns their count, or
+    // STOPPED; the evasions of a node in check move stage on to the last stage.
+    int gatherStage(int& stage, int side, int depth, int alpha, int beta, int index, bool check, MoveLists& lists,
+                    const Killers& killers);
+    // The score of the move just made, searched by the opponent at depth: with
+    // a zero window first once a move has raised alpha (pvFound).
+    int searchChild(int side, int depth, int alpha, int beta, bool pvFound, bool extended);
+    // Makes move, which cut off with score, the newer killer of its ply.
+    static void rememberKiller(Killers& killers, int32_t move, int score);
     void store(int index, int32_t move, int score, int depth, int type, int nullFail);
     bool hasLegalMove(int side);
     // Pieces of side that stand alone between their king and an enemy slider.

@@ -5,6 +5,7 @@
 
 #include "search/Engine.h"
 #include "search/SEE.h"
+#include "search/Score.h"
 
 int Engine::Quies(int side, int qdepth, int alpha, int beta) {
     Board& b = Tavrin;
@@ -17,7 +18,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
     const bool evasion = qdepth > 0 && inCheck(side);
     if (evasion) {
         count = getCheckEscapes(side, moves);
-        best = thisDepth - 20000;
+        best = Score::matedIn(thisDepth);
         if (count == 0) return best;
     } else {
         stand = evaluation.getEval(side);
@@ -35,7 +36,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
             const int type = MoveFunctions::moveType(m);
             if (type == MoveType::ORDINARY || type == MoveType::EN_PASSANT) {
                 const int see = SEE::getSEE(b, side, MoveFunctions::getTo(m), MoveFunctions::getFrom(m), passant);
-                if (std::max<int64_t>((int64_t{alpha} - stand) / 20, 0) >= see) continue;
+                if (std::max<int64_t>((int64_t{alpha} - stand) / SEE::CENTIPAWNS_PER_UNIT, 0) >= see) continue;
             }
             if (MoveFunctions::getValue(m) == 0) continue;
         }

@@ -6,15 +6,13 @@
 
 #include "notation/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/Score.h"
 
 namespace {
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-constexpr int LOWEST = -2147483548;
-constexpr int WIDE = -2147483547;
-constexpr int DRAW_AT_ROOT = -25;
 
 // Root ordering values stay in 0..255 so that sorting as integers keeps them in order.
 int32_t withOrder(int32_t move, int value) { return MoveFunctions::setValue(move, std::clamp(value, 0, 255)); }
@@ -59,8 +57,8 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
     mills2 = mills1 + time;
     nextTimeCheck = std::min<int64_t>(15 * int64_t{time}, 1000);
     stop = false;
-    prune = hashPrune = 0;
-    fCount = 0;
+    horizonNodes = timeCheckCounter = 0;
+    futilityPrunes = 0;
 
     int32_t moves[Global::MAX_MOVES];
     int count;
@@ -84,8 +82,8 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
     for (int depth = 2; depth <= lastDepth && !(stop && haveBest); ++depth) {
         theSide = b.turn;
         thisDepth = 0;
-        int alpha = LOWEST;
-        int best = -2147483647 - 1;
+        int alpha = Score::LOWEST;
+        int best = Score::ROOT_NO_SCORE;
         bool searchedOne = false;
         for (int i = count - 1; i >= 0; --i) {
             const int32_t m = moves[i];
@@ -97,18 +95,18 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
             }
             int score;
             if (r >= 2 || b.drawCount >= 100) {
-                score = DRAW_AT_ROOT;
+                score = Score::DRAW_AT_ROOT;
             } else if (!inCheck(-theSide) && !hasLegalMove(-theSide)) {
-                score = DRAW_AT_ROOT;  // stalemate
+                score = Score::DRAW_AT_ROOT;  // stalemate
             } else if (searchedOne && depth >= 3) {
-                score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, false, false, false);
+                score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, NodeFlags{});
                 --thisDepth;
                 if (score > alpha) {
-                    score = -Max(-theSide, depth - 1, WIDE, -alpha, false, false, false);
+                    score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
                     --thisDepth;
                 }
             } else {
-                score = -Max(-theSide, depth - 1, WIDE, -alpha, false, false, false);
+                score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
                 --thisDepth;
             }
             if ((score > best && !stop) || !haveBest) {
@@ -126,14 +124,12 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
         if (!haveBest) break;  // no legal move
         const int reported = stop ? depth - 1 : depth;
         std::string score;
-        if (bestScore > 10000)
-            score = "mate " + std::to_string((20000 - bestScore + 1) / 2);
-        else if (bestScore < -10000)
-            score = "mate " + std::to_string((-20000 - bestScore) / 2);
+        if (Score::isMateScore(bestScore))
+            score = "mate " + std::to_string(Score::mateInMoves(bestScore));
         else
             score = "cp " + std::to_string(bestScore);
         if (onInfo)
-            onInfo("info depth " + std::to_string(reported) + " score " + score + " nodes " + std::to_string(prune) +
+            onInfo("info depth " + std::to_string(reported) + " score " + score + " nodes " + std::to_string(horizonNodes) +
                    " pv " + HistoryWriter::getUCIMove(bestMove));
         std::sort(moves, moves + count);
     }

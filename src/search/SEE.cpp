@@ -11,6 +11,8 @@ namespace {
 // Room for every piece that can join one exchange: no more than 64 pieces
 // exist and each enters a list at most once (the captured piece counts as O[0]).
 constexpr int LIST_SIZE = 64;
+// Beyond every exchange value: the open bounds of the capture sequence's minimax.
+constexpr int NO_BOUND = 20000;
 
 // A list of packed attackers (value * 64 + square), the least valuable of the
 // pieces still to capture first.
@@ -158,7 +160,7 @@ int getSEE(const Board& board, int side, int to, int from, int passant) {
     // mover's. At step n the mover's M[n] takes O[n] and the opponent's O[n+1]
     // takes M[n]; the board stays as it is, and a slider joins when the piece in
     // front of it captures.
-    int sum = 0, alpha = -20000, beta = 20000;
+    int sum = 0, alpha = -NO_BOUND, beta = NO_BOUND;
     for (int n = 0;; ++n) {
         if (n > 0) {
             const int h = hasHidden(board, to, squareOf(M.entry[n]));

@@ -8,6 +8,9 @@ class Board;
 
 namespace SEE {
 
+// Centipawns to a unit of exchange value.
+constexpr int CENTIPAWNS_PER_UNIT = 20;
+
 // Exchange value, for side (-1 White, +1 Black), of the piece on from capturing
 // on to; passant is the en passant target square or -1 (equal to to for an en
 // passant capture, which takes a pawn).

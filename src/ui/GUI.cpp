@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int BUCKETS_PER_MEGABYTE = 32768;
 constexpr uint64_t LIGHT_SQUARES = 0x55AA55AA55AA55AAULL;
 
 QString trimmed(const std::string& entry) { return QString::fromStdString(entry).trimmed(); }
@@ -342,7 +341,7 @@ void GUI::actionPerformed(QAction* source) {
                   {ply7, 7, "Search Depth is 7 ply"}};
     for (const auto& d : depths) {
         if (source == d.item) {
-            searchTime = 9999999;
+            searchTime = SearchLimits::NO_TIME_LIMIT;
             searchDepth = d.depth;
             printText(QString::fromLatin1(d.message));
             return;
@@ -359,7 +358,7 @@ void GUI::actionPerformed(QAction* source) {
     for (const auto& t : times) {
         if (source == t.item) {
             searchTime = t.time;
-            searchDepth = 49;
+            searchDepth = SearchLimits::NO_DEPTH_LIMIT;
             printText(QString::fromLatin1(t.message));
             return;
         }
@@ -370,7 +369,7 @@ void GUI::actionPerformed(QAction* source) {
     } sizes[] = {{mb8, 8}, {mb16, 16}, {mb32, 32}, {mb64, 64}, {mb128, 128}, {mb256, 256}};
     for (const auto& s : sizes) {
         if (source == s.item) {
-            setHash(s.megabytes, s.megabytes * BUCKETS_PER_MEGABYTE);
+            setHash(s.megabytes, SearchLimits::hashBucketsForMegabytes(s.megabytes));
             return;
         }
     }

@@ -23,6 +23,7 @@
 
 #include "board/Board.h"
 #include "search/Engine.h"
+#include "search/SearchLimits.h"
 
 class BoardView;
 class QAction;
@@ -44,7 +45,7 @@ public:
     // The side the engine plays (-1 White, 1 Black) and its search limits.
     int computerPlayer = Side::BLACK;
     int searchDepth = 4;
-    int searchTime = 9999999;
+    int searchTime = SearchLimits::NO_TIME_LIMIT;
     // Set when the game has ended: no moves until a new game, a load or an undo.
     bool gameOff = false;
 

@@ -18,6 +18,7 @@
 #include "board/Text.h"
 #include "driver/Main.h"
 #include "search/Engine.h"
+#include "search/SearchLimits.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr int MAX_PERFT_DEPTH = 3;
 constexpr int MAX_TABLE_MB = 4;
 // The largest size any table option may allocate for: values above it are
 // refused without an allocation, so they stay as they are.
-constexpr int MAX_ALLOCATING_MB = 65535;
+constexpr int MAX_ALLOCATING_MB = SearchLimits::MAX_HASH_MEGABYTES;
 
 bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 
