@@ -19,8 +19,8 @@
 #include "board/Chess.h"
 #include "board/Global.h"
 #include "board/MoveFunctions.h"
+#include "board/RepetitionTable.h"
 #include "notation/HistoryWriter.h"
-#include "search/RepetitionTable.h"
 
 // Told about changes of the board: the play window redraws, the tables keyed to
 // a game are dropped when a new game starts.
