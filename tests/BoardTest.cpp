@@ -8,13 +8,14 @@
 #include <stdexcept>
 
 #include "board/Board.h"
+#include "board/Squares.h"
 #include "board/Text.h"
 #include "search/Engine.h"
 
 namespace {
 using MoveFunctions::makeMove;
 
-int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
+int sq(const char* name) { return Squares::getNumericPosition(name); }
 
 Bitboard squares(std::initializer_list<const char*> names) {
     Bitboard b = 0;

@@ -10,14 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "board/Squares.h"
+
 class Board;
 
 class HistoryWriter {
 public:
     explicit HistoryWriter(Board& board);
 
-    // Square names "a1" ... "h8" by square number.
-    static const std::array<std::string, 64> boardString;
+    // Square names "a1" ... "h8" by square number; the board's own table.
+    static constexpr const std::array<std::string, 64>& boardString = Squares::boardString;
     // Piece letters by piece code; the pawn's is empty.
     static const std::array<std::string, 12> pieceSt;
 
@@ -26,7 +28,7 @@ public:
     static void setAlgebraicNotes() {}
 
     // Square named exactly by name, or -1.
-    static int getNumericPosition(std::string_view name);
+    static int getNumericPosition(std::string_view name) { return Squares::getNumericPosition(name); }
     // UCI text of a move word: from, to, and the promotion letter for a pawn
     // arriving on the first or last rank.
     static std::string getUCIMove(int32_t move);
