@@ -19,8 +19,8 @@
 #include "board/Chess.h"
 #include "board/Global.h"
 #include "board/MoveFunctions.h"
+#include "board/RecordWriter.h"
 #include "board/RepetitionTable.h"
-#include "notation/HistoryWriter.h"
 
 // Told about changes of the board: the play window redraws, the tables keyed to
 // a game are dropped when a new game starts.
@@ -84,7 +84,9 @@ public:
 
     // ---- game-wide state ------------------------------------------------------
     RepetitionTable repTable;
-    HistoryWriter writer;
+    // The game record's writer, once one has attached itself (the notation's
+    // HistoryWriter does); a board without one keeps the move words alone.
+    RecordWriter* writer = nullptr;
 
     // ---- square edits --------------------------------------------------------
     void setBoard(int square, int piece);

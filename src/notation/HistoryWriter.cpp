@@ -15,7 +15,14 @@ bool onLastRank(int s) { return Global::rankOf(s) == 0 || Global::rankOf(s) == 7
 const std::array<std::string, 12> HistoryWriter::pieceSt = {"R", "N", "B", "Q", "K", "",
                                                             "R", "N", "B", "Q", "K", ""};
 
-HistoryWriter::HistoryWriter(Board& board) : Tavrin(board) { history.reserve(100); }
+HistoryWriter::HistoryWriter(Board& board) : Tavrin(board) {
+    history.reserve(100);
+    Tavrin.writer = this;
+}
+
+HistoryWriter::~HistoryWriter() {
+    if (Tavrin.writer == this) Tavrin.writer = nullptr;
+}
 
 std::string HistoryWriter::getUCIMove(int32_t move) {
     // UCI writes "no move" as four zeros; "a1a1" would read as a move.

@@ -1,7 +1,8 @@
 #pragma once
 // Text forms of squares and moves, and the running game record: one algebraic
 // entry per recorded half-move, each ending in a blank and every second one in
-// a line feed.
+// a line feed. The writer attaches itself to its board, which reports every
+// recorded ply to it, for as long as the writer lives.
 
 #include <array>
 #include <cstdint>
@@ -10,13 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "board/RecordWriter.h"
 #include "board/Squares.h"
 
 class Board;
 
-class HistoryWriter {
+class HistoryWriter : public RecordWriter {
 public:
     explicit HistoryWriter(Board& board);
+    ~HistoryWriter() override;
+    HistoryWriter(const HistoryWriter&) = delete;
+    HistoryWriter& operator=(const HistoryWriter&) = delete;
 
     // Square names "a1" ... "h8" by square number; the board's own table.
     static constexpr const std::array<std::string, 64>& boardString = Squares::boardString;
@@ -36,9 +41,9 @@ public:
     // Appends the algebraic text of from -> to, judged on the board before the
     // move (pieces is its piece array, moveCount the plies played before it);
     // type is the move type, which names the piece a pawn promotes to.
-    void addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount, int type);
-    void removeLastHistory();
-    void clearHistory();
+    void addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount, int type) override;
+    void removeLastHistory() override;
+    void clearHistory() override;
     const std::vector<std::string>& getHistory() const { return history; }
 
     // Plays a UCI move list ("e2e4 e7e5 ...") on the board with both flags set.

@@ -15,7 +15,6 @@
 #include <bit>
 #include <fstream>
 
-#include "notation/HistoryWriter.h"
 #include "ui/BoardView.h"
 #include "ui/PromotionDialog.h"
 
@@ -35,8 +34,8 @@ void GUI::BoardLink::update() {
     gui.updateBoard();
 }
 
-GUI::GUI(Board& board, Engine& engine, std::ostream& output, QWidget* parent)
-    : QMainWindow(parent), Tavrin(board), theSearch(engine), out(output) {
+GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, std::ostream& output, QWidget* parent)
+    : QMainWindow(parent), Tavrin(board), writer(record), theSearch(engine), out(output) {
     setWindowTitle(QStringLiteral("Tavrin"));
 
     auto* contentPane = new QWidget(this);
@@ -158,7 +157,7 @@ void GUI::printText(const QString& text) {
 
 void GUI::updateBoard() {
     QString record;
-    for (const std::string& entry : Tavrin.writer.getHistory()) {
+    for (const std::string& entry : writer.getHistory()) {
         record += QString::fromStdString(entry);
         record += QLatin1Char(' ');
     }
@@ -268,7 +267,7 @@ void GUI::engineFinished(int id) {
     worker.join();
     updateBoard();
     if (Tavrin.recordedPlies() > pliesAtSearch) {
-        printText(QStringLiteral("best move is ") + trimmed(Tavrin.writer.getHistory().back()));
+        printText(QStringLiteral("best move is ") + trimmed(writer.getHistory().back()));
     }
     afterMove();
 }
@@ -442,7 +441,7 @@ bool GUI::saveGame(const QString& path) {
     for (const char* tag : {"Event", "Site", "Date", "Round", "White", "Black", "TimeControl", "Result"}) {
         file << '[' << tag << " \"\"]\n";
     }
-    for (const std::string& entry : Tavrin.writer.getHistory()) file << entry;
+    for (const std::string& entry : writer.getHistory()) file << entry;
     file.close();
     return !file.fail();
 }
@@ -450,7 +449,7 @@ bool GUI::saveGame(const QString& path) {
 void GUI::loadGame(const QString& path) {
     stopEngine(false);
     loading = true;
-    const HistoryWriter::LoadResult result = Tavrin.writer.loadGame(path.toStdString());
+    const HistoryWriter::LoadResult result = writer.loadGame(path.toStdString());
     loading = false;
     if (!result.opened) {
         printText(QStringLiteral("File Initialization Failed"));
