@@ -113,6 +113,9 @@ public:
     // Plies recorded since the set-up position.
     int recordedPlies() const { return moveCount - setupCount; }
     int32_t recordedMove(int i) const { return boardMoves[i]; }
+    // The two keys of the position before recorded ply i.
+    int32_t recordedKey(int i) const { return hashHistory[i]; }
+    int32_t recordedKey2(int i) const { return hashHistory2[i]; }
 
     // ---- FEN --------------------------------------------------------------------
     // Sets the board from a FEN text with an empty record and repetition table.

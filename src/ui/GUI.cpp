@@ -12,16 +12,15 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QVBoxLayout>
-#include <bit>
 #include <fstream>
 
+#include "board/GameEnd.h"
 #include "ui/BoardView.h"
 #include "ui/PromotionDialog.h"
 
 namespace {
 
 constexpr int BUCKETS_PER_MEGABYTE = 32768;
-constexpr uint64_t LIGHT_SQUARES = 0x55AA55AA55AA55AAULL;
 
 QString trimmed(const std::string& entry) { return QString::fromStdString(entry).trimmed(); }
 
@@ -288,44 +287,16 @@ void GUI::stopEngine(bool takeBackMove) {
 
 QString GUI::gameResult() {
     std::array<int32_t, Global::MAX_MOVES> moves;
-    if (theSearch.getLegalMoves(moves.data()) == 0) {
-        if (!theSearch.inCheck(Tavrin.turn)) return QStringLiteral("Stalemate, the game is drawn");
-        return Tavrin.turn == Side::WHITE ? QStringLiteral("Checkmate, Black wins")
-                                          : QStringLiteral("Checkmate, White wins");
+    switch (GameEnd::judge(Tavrin, theSearch.getLegalMoves(moves.data()) > 0)) {
+        case GameEnd::NONE: return {};
+        case GameEnd::WHITE_WINS: return QStringLiteral("Checkmate, White wins");
+        case GameEnd::BLACK_WINS: return QStringLiteral("Checkmate, Black wins");
+        case GameEnd::STALEMATE: return QStringLiteral("Stalemate, the game is drawn");
+        case GameEnd::FIFTY_MOVES: return QStringLiteral("Draw by the fifty-move rule");
+        case GameEnd::THREEFOLD_REPETITION: return QStringLiteral("Draw by threefold repetition");
+        case GameEnd::INSUFFICIENT_MATERIAL: return QStringLiteral("Draw by insufficient material");
     }
-    if (Tavrin.drawCount >= 100) return QStringLiteral("Draw by the fifty-move rule");
-    if (repetitions() >= 3) return QStringLiteral("Draw by threefold repetition");
-    if (insufficientMaterial()) return QStringLiteral("Draw by insufficient material");
     return {};
-}
-
-int GUI::repetitions() {
-    // Walks back through the plies since the last capture or pawn move (none
-    // before them can repeat the position) and forth again, unrecorded, counting
-    // the positions with both keys of the current one. The repetition table
-    // cannot answer this: it does not hold the set-up position.
-    const int32_t key = Tavrin.hashValue, key2 = Tavrin.hashValue2;
-    const int plies = Tavrin.recordedPlies();
-    const int back = qMin(plies, Tavrin.drawCount);
-    int count = 1;
-    for (int i = 1; i <= back; ++i) {
-        Tavrin.unMake(Tavrin.recordedMove(plies - i), false, false);
-        if (Tavrin.hashValue == key && Tavrin.hashValue2 == key2) ++count;
-    }
-    for (int i = back; i >= 1; --i) Tavrin.makeMove(Tavrin.recordedMove(plies - i), false, false);
-    return count;
-}
-
-bool GUI::insufficientMaterial() const {
-    const auto& pb = Tavrin.pieceBoard;
-    const uint64_t heavy = pb[Piece::WPAWN] | pb[Piece::BPAWN] | pb[Piece::WROOK] | pb[Piece::BROOK] |
-                           pb[Piece::WQUEEN] | pb[Piece::BQUEEN];
-    if (heavy != 0) return false;
-    const uint64_t knights = pb[Piece::WKNIGHT] | pb[Piece::BKNIGHT];
-    const uint64_t bishops = pb[Piece::WBISHOP] | pb[Piece::BBISHOP];
-    if (std::popcount(knights | bishops) <= 1) return true;
-    // Bishops all on one colour of square can never give mate.
-    return knights == 0 && ((bishops & LIGHT_SQUARES) == 0 || (bishops & ~LIGHT_SQUARES) == 0);
 }
 
 // ---- menus ----------------------------------------------------------------------------------

@@ -124,8 +124,6 @@ private:
     void setHash(int megabytes, int buckets);
     // The end of the game in the current position, or an empty text.
     QString gameResult();
-    int repetitions();
-    bool insufficientMaterial() const;
 
     std::ostream& out;
     BoardLink link{*this};
