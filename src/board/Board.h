@@ -203,18 +203,6 @@ public:
     int getMaxNumberOfPieces() const { return wPieceNo > bPieceNo ? wPieceNo : bPieceNo; }
     int getPassantW() const { return passantW; }
     int getPassantB() const { return passantB; }
-    Bitboard getWhitePawns() const { return pieceBoard[Piece::WPAWN]; }
-    Bitboard getWhiteKnights() const { return pieceBoard[Piece::WKNIGHT]; }
-    Bitboard getWhiteBishops() const { return pieceBoard[Piece::WBISHOP]; }
-    Bitboard getWhiteRooks() const { return pieceBoard[Piece::WROOK]; }
-    Bitboard getWhiteQueen() const { return pieceBoard[Piece::WQUEEN]; }
-    Bitboard getWhiteKing() const { return pieceBoard[Piece::WKING]; }
-    Bitboard getBlackPawns() const { return pieceBoard[Piece::BPAWN]; }
-    Bitboard getBlackKnights() const { return pieceBoard[Piece::BKNIGHT]; }
-    Bitboard getBlackBishops() const { return pieceBoard[Piece::BBISHOP]; }
-    Bitboard getBlackRooks() const { return pieceBoard[Piece::BROOK]; }
-    Bitboard getBlackQueen() const { return pieceBoard[Piece::BQUEEN]; }
-    Bitboard getBlackKing() const { return pieceBoard[Piece::BKING]; }
     const std::array<int, 64>& getPiecesInSquare() const { return piece_in_square; }
     int getTotalValue() const { return totalValue; }
     int getEval2(int side) const { return value * side; }

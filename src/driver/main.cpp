@@ -90,7 +90,6 @@ int main(int argc, char** argv) {
     board->newGame();
     ConsoleReader reader;
     Engine theSearch(*board);
-    HistoryWriter::setAlgebraicNotes();
     Main driver(*board, writer, theSearch, reader, std::cout, std::cerr);
     if (windowAvailable())
         driver.openWindow = [&] { return launchWindow(*board, writer, theSearch, reader, argc, argv); };

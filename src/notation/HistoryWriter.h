@@ -28,10 +28,6 @@ public:
     // Piece letters by piece code; the pawn's is empty.
     static const std::array<std::string, 12> pieceSt;
 
-    // The tables are built once for the process; kept as an entry point for the
-    // start-up sequence, which calls it before the first command.
-    static void setAlgebraicNotes() {}
-
     // Square named exactly by name, or -1.
     static int getNumericPosition(std::string_view name) { return Squares::getNumericPosition(name); }
     // UCI text of a move word: from, to, and the promotion letter for a pawn
