@@ -89,9 +89,6 @@ struct Pass {
 Pass replay(Board& b, Evaluation2& eval, const std::vector<Game>& games, Mode mode) {
     using Clock = std::chrono::steady_clock;
     Pass pass;
-    int32_t* evalWords = eval.EvalTable->words();
-    int32_t* pawnWords = eval.PawnTable->words();
-    const int evalSize = eval.EvalTable->getSize(), pawnSize = eval.PawnTable->getSize();
     for (const Game& g : games) {
         b.acceptFen(g.fen);
         const auto t0 = Clock::now();
@@ -101,9 +98,8 @@ Pass replay(Board& b, Evaluation2& eval, const std::vector<Game>& games, Mode mo
                 pass.checksum += b.hashValue & 1;
                 continue;
             }
-            // Keys are never negative, so the slot is the plain remainder.
-            if (mode != Mode::WARM) evalWords[3 * static_cast<std::size_t>(b.hashValue % evalSize)] = 0;
-            if (mode == Mode::FULL) pawnWords[6 * static_cast<std::size_t>(b.pawnHash % pawnSize)] = 0;
+            if (mode != Mode::WARM) eval.EvalTable[eval.EvalTable.index(b.hashValue)].key = 0;
+            if (mode == Mode::FULL) eval.PawnTable[eval.PawnTable.index(b.pawnHash)].key = 0;
             const int64_t before = allocations.load(std::memory_order_relaxed);
             pass.checksum += eval.getEval(b.turn);
             pass.allocs += allocations.load(std::memory_order_relaxed) - before;

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=${BUILD_JOBS:-$(nproc)}
+scripts/check-layers.sh
 
 # The search is deterministic from empty tables: its node count is the build's
 # signature, and a change to it must come with a new tests/data/bench-nodes.txt.

@@ -8,13 +8,14 @@
 #include <stdexcept>
 
 #include "board/Board.h"
+#include "board/Squares.h"
 #include "board/Text.h"
 #include "search/Engine.h"
 
 namespace {
 using MoveFunctions::makeMove;
 
-int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
+int sq(const char* name) { return Squares::getNumericPosition(name); }
 
 Bitboard squares(std::initializer_list<const char*> names) {
     Bitboard b = 0;
@@ -22,8 +23,28 @@ Bitboard squares(std::initializer_list<const char*> names) {
     return b;
 }
 
-std::unique_ptr<Board> fromFen(const char* fen) {
-    auto b = std::make_unique<Board>();
+// What the board tells its record writer, one entry per recorded ply.
+struct RecordLog : RecordWriter {
+    struct Entry {
+        int to, from, piece, moveCount, type;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> entries;
+    void addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount, int type) override {
+        entries.push_back({to, from, pieces[from], moveCount, type});
+    }
+    void removeLastHistory() override { entries.pop_back(); }
+    void clearHistory() override { entries.clear(); }
+};
+
+// A board whose record writer is a log.
+struct LoggedBoard : Board {
+    RecordLog log;
+    LoggedBoard() { writer = &log; }
+};
+
+std::unique_ptr<LoggedBoard> fromFen(const char* fen) {
+    auto b = std::make_unique<LoggedBoard>();
     b->acceptFen(fen);
     return b;
 }
@@ -35,14 +56,14 @@ struct Snapshot {
     std::array<int, 64> squares;
     int wNo, bNo, value, total, turn, wCastle, bCastle, passantW, passantB, draw, count;
     int32_t h1, h2, p1, p2;
-    std::vector<std::string> record;
+    std::vector<RecordLog::Entry> record;
     bool operator==(const Snapshot&) const = default;
 };
-Snapshot snap(const Board& b) {
+Snapshot snap(const LoggedBoard& b) {
     return {b.pieceBoard, b.whitepieces, b.blackpieces, b.bitboard, b.slidePieces, b.pawnsKings,
             b.piece_in_square, b.wPieceNo, b.bPieceNo, b.value, b.totalValue, b.turn, b.wCastle,
             b.bCastle, b.passantW, b.passantB, b.drawCount, b.moveCount, b.hashValue, b.hashValue2,
-            b.pawnHash, b.pawnHash2, b.writer.getHistory()};
+            b.pawnHash, b.pawnHash2, b.log.entries};
 }
 
 // The four keys computed from scratch, for a board whose game began with newGame:
@@ -174,7 +195,7 @@ TEST(Board, BitScanAndDistance) {
 }
 
 TEST(Board, SquareEditsAreInverses) {
-    Board b;
+    LoggedBoard b;
     b.newGame();
     const Snapshot before = snap(b);
     for (auto [square, piece] : {std::pair{sq("e4"), Piece::WPAWN}, {sq("d5"), Piece::BKING}, {sq("d4"), Piece::BQUEEN}}) {
@@ -257,7 +278,9 @@ TEST(Board, MakeAndUnmakeSpecialMoves) {
             EXPECT_EQ(b->bCastle, 3);  // black loses the king side
             EXPECT_EQ(b->wCastle, 3);  // and white, whose rook left h1
         }
-        EXPECT_EQ(b->writer.getHistory().size(), 1u);
+        // The record heard of the ply before the board changed.
+        EXPECT_EQ(b->log.entries, (std::vector<RecordLog::Entry>{
+                                      {to, from, before.squares[from], before.count, MoveFunctions::moveType(m)}}));
         b->unMake(m, true, true);
         EXPECT_EQ(snap(*b), before);
     }
@@ -266,7 +289,7 @@ TEST(Board, MakeAndUnmakeSpecialMoves) {
 // Random legal play: every make is undone exactly, and the incremental keys agree
 // with keys computed from scratch.
 TEST(Board, RandomGamesRestoreExactly) {
-    auto b = std::make_unique<Board>();
+    auto b = std::make_unique<LoggedBoard>();
     Engine engine(*b);
     std::mt19937 rng(12345);
     for (int game = 0; game < 20; ++game) {
@@ -288,7 +311,7 @@ TEST(Board, RandomGamesRestoreExactly) {
         }
         b->undoAll();
         EXPECT_EQ(snap(*b), start);
-        EXPECT_TRUE(b->writer.getHistory().empty());
+        EXPECT_TRUE(b->log.entries.empty());
     }
 }
 
@@ -374,7 +397,7 @@ TEST(Fen, BadTextIsRefusedWithoutTouchingTheBoard) {
     };
     for (const char* fen : bad) {
         SCOPED_TRACE(fen);
-        Board b;
+        LoggedBoard b;
         b.newGame();
         b.makeMove(makeMove(b, sq("e4"), sq("e2")), true, true);
         const Snapshot before = snap(b);

@@ -28,19 +28,15 @@ struct Fixture {
         board->acceptFen(fen);
         return eval->getEval(board->turn);
     }
-    // Words of the evaluation-table slot of the current position.
-    const int32_t* evalSlot() const {
-        const int i = board->hashValue % eval->EvalTable->getSize();
-        return eval->EvalTable->words() + 3 * i;
-    }
-    int32_t* pawnSlot() {
-        const int i = board->pawnHash % eval->PawnTable->getSize();
-        return eval->PawnTable->words() + 6 * i;
-    }
+    // The table entries of the current position; its keys are never negative,
+    // so the slot is the plain remainder.
+    EvalEntry& evalSlot() { return eval->EvalTable[board->hashValue % eval->EvalTable.getSize()]; }
+    PawnEntry& pawnSlot() { return eval->PawnTable[board->pawnHash % eval->PawnTable.getSize()]; }
     bool evalTableEmpty() const {
-        const int32_t* w = eval->EvalTable->words();
-        for (int i = 0; i < 3 * eval->EvalTable->getSize(); ++i)
-            if (w[i] != 0) return false;
+        for (int i = 0; i < eval->EvalTable.getSize(); ++i) {
+            const EvalEntry& e = eval->EvalTable[i];
+            if (e.key != 0 || e.key2 != 0 || e.score != 0) return false;
+        }
         return true;
     }
 };
@@ -204,7 +200,7 @@ TEST(Evaluation, DrawnMaterialIsZeroAndNotStored) {
         Fixture f;
         const int score = f.evalFen(fen);
         EXPECT_NE(score, 0);
-        EXPECT_EQ(f.evalSlot()[2], score);
+        EXPECT_EQ(f.evalSlot().score, score);
     }
 }
 
@@ -212,22 +208,23 @@ TEST(Evaluation, EvalTableHitReturnsTheStoredScore) {
     Fixture f;
     const int score = f.evalFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const std::string before = fields(*f.eval);
-    const int32_t* slot = f.evalSlot();
-    EXPECT_EQ(slot[0], f.board->hashValue);
-    EXPECT_EQ(slot[1], f.board->hashValue2);
-    EXPECT_EQ(slot[2], score);
+    EvalEntry& slot = f.evalSlot();
+    EXPECT_EQ(slot.key, f.board->hashValue);
+    EXPECT_EQ(slot.key2, f.board->hashValue2);
+    EXPECT_EQ(slot.score, score);
     EXPECT_EQ(f.eval->getEval(f.board->turn), score);
     EXPECT_EQ(fields(*f.eval), before);
 
     // The second call is a probe: a changed stored score comes back as it is.
-    const_cast<int32_t*>(slot)[2] = score + 777;
+    slot.score = score + 777;
     EXPECT_EQ(f.eval->getEval(f.board->turn), score + 777);
 
-    // A new game empties the slot (word 0 only), so the position is evaluated again.
+    // A new game empties the slot (its key only), so the position is evaluated again.
     f.board->newGame();
     f.board->acceptFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    EXPECT_EQ(slot[0], 0);
-    EXPECT_EQ(slot[2], score + 777);
+    EXPECT_EQ(slot.key, 0);
+    EXPECT_EQ(slot.key2, f.board->hashValue2);
+    EXPECT_EQ(slot.score, score + 777);
     EXPECT_EQ(f.eval->getEval(f.board->turn), score);
 }
 
@@ -257,7 +254,7 @@ TEST(Evaluation, PawnTableHitAndMissAgree) {
     // The stored pawn score is what a hit uses.
     f.evalFen("4k3/pp6/8/8/8/8/5PPP/4K3 w - - 0 1");
     const int pawns = f.eval->pawnScore;
-    f.pawnSlot()[1] += 1000;
+    f.pawnSlot().score += 1000;
     f.eval->clearEvalHash();
     f.eval->getEval(f.board->turn);
     EXPECT_EQ(f.eval->pawnScore, pawns + 1000);
@@ -281,14 +278,16 @@ TEST(Evaluation, PawnlessPositionDoesNotMatchAnEmptySlot) {
 
 TEST(Evaluation, ResizingKeepsTheOldTableOnFailure) {
     Fixture f;
-    const TransTable* evalTable = f.eval->EvalTable.get();
-    const TransTable* pawnTable = f.eval->PawnTable.get();
+    const EvalEntry* evalTable = &f.eval->EvalTable[0];
+    const PawnEntry* pawnTable = &f.eval->PawnTable[0];
     for (int entries : {0, -5, INT_MAX}) {
         SCOPED_TRACE(entries);
         EXPECT_THROW(f.eval->resizeEvalHash(entries), std::length_error);
         EXPECT_THROW(f.eval->resizePawnHash(entries), std::length_error);
-        EXPECT_EQ(f.eval->EvalTable.get(), evalTable);
-        EXPECT_EQ(f.eval->PawnTable.get(), pawnTable);
+        EXPECT_EQ(&f.eval->EvalTable[0], evalTable);
+        EXPECT_EQ(&f.eval->PawnTable[0], pawnTable);
+        EXPECT_EQ(f.eval->EvalTable.getSize(), Global::DEFAULT_EVALHASHSIZE);
+        EXPECT_EQ(f.eval->PawnTable.getSize(), Global::DEFAULT_PAWNHASHSIZE);
         EXPECT_EQ(f.eval->EvalHASHSIZE, Global::DEFAULT_EVALHASHSIZE);
         EXPECT_EQ(f.eval->PawnHASHSIZE, Global::DEFAULT_PAWNHASHSIZE);
     }
@@ -296,25 +295,24 @@ TEST(Evaluation, ResizingKeepsTheOldTableOnFailure) {
     f.eval->EvalHASHSIZE = -3;
     EXPECT_THROW(f.eval->reSizeEvalHash(), std::length_error);
     EXPECT_EQ(f.eval->EvalHASHSIZE, Global::DEFAULT_EVALHASHSIZE);
-    EXPECT_EQ(f.eval->EvalTable.get(), evalTable);
+    EXPECT_EQ(&f.eval->EvalTable[0], evalTable);
     EXPECT_EQ(f.eval->getEval(Side::WHITE), 10);
 }
 
 TEST(Evaluation, ResizingBuildsTablesOfTheGivenSize) {
     Fixture f;
-    const TransTable* evalTable = f.eval->EvalTable.get();
+    const EvalEntry* evalTable = &f.eval->EvalTable[0];
     f.eval->resizePawnHash(1 * Evaluation2::PAWN_ENTRIES_PER_MB);  // "Pawn Table" 1
     EXPECT_EQ(f.eval->PawnHASHSIZE, 43690);
-    EXPECT_EQ(f.eval->PawnTable->getSize(), 43690);
-    EXPECT_EQ(f.eval->PawnTable->getKind(), TransTable::PAWN);
-    EXPECT_EQ(f.eval->EvalTable.get(), evalTable);
+    EXPECT_EQ(f.eval->PawnTable.getSize(), 43690);
+    EXPECT_EQ(&f.eval->EvalTable[0], evalTable);
     f.eval->resizeEvalHash(2 * Evaluation2::EVAL_ENTRIES_PER_MB);  // "Evaluation Table" 2
     EXPECT_EQ(f.eval->EvalHASHSIZE, 174762);
-    EXPECT_EQ(f.eval->EvalTable->getSize(), 174762);
-    EXPECT_EQ(f.eval->EvalTable->getKind(), TransTable::EVAL);
+    EXPECT_EQ(f.eval->EvalTable.getSize(), 174762);
+    EXPECT_NE(&f.eval->EvalTable[0], evalTable);
     f.eval->PawnHASHSIZE = 1000;
     f.eval->reSizePawnHash();
-    EXPECT_EQ(f.eval->PawnTable->getSize(), 1000);
+    EXPECT_EQ(f.eval->PawnTable.getSize(), 1000);
     EXPECT_EQ(f.eval->getEval(Side::WHITE), 10);
 }
 
@@ -325,8 +323,7 @@ TEST(Evaluation, DetachesFromTheBoard) {
     b.acceptFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     kept.getEval(Side::WHITE);
     b.newGame();  // must not reach the destroyed evaluator
-    const int32_t* w = kept.EvalTable->words();
-    for (int i = 0; i < kept.EvalTable->getSize(); ++i) ASSERT_EQ(w[3 * i], 0) << i;
+    for (int i = 0; i < kept.EvalTable.getSize(); ++i) ASSERT_EQ(kept.EvalTable[i].key, 0) << i;
 }
 
 // ---- colour symmetry --------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "board/Board.h"
 #include "board/Text.h"
+#include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 
 namespace {

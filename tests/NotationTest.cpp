@@ -78,42 +78,60 @@ TEST(UciText, WritesSquaresAndPromotionLetter) {
 
 TEST(GameRecord, EverySecondEntryEndsTheLine) {
     Board b;
+    HistoryWriter writer(b);
     b.newGame();
     for (const char* m : {"e2e4", "e7e5", "g1f3", "b8c6"}) play(b, m);
     const std::vector<std::string> expected = {"e4 ", "e5 \n", "Nf3 ", "Nc6 \n"};
-    EXPECT_EQ(b.writer.getHistory(), expected);
+    EXPECT_EQ(writer.getHistory(), expected);
 }
 
 TEST(GameRecord, LineBreaksFollowTheSetUpMoveNumber) {
     // Move number 5 with Black to move: four plies counted, so Black's entry
     // opens a line and White's reply closes it.
     Board b;
+    HistoryWriter writer(b);
     b.acceptFen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 5");
     play(b, "e8d8");
     play(b, "e2e4");
     const std::vector<std::string> expected = {"Kd8 ", "e4 \n"};
-    EXPECT_EQ(b.writer.getHistory(), expected);
+    EXPECT_EQ(writer.getHistory(), expected);
 }
 
 TEST(GameRecord, TakeBackAndNewGameShortenTheRecord) {
     Board b;
+    HistoryWriter writer(b);
     b.newGame();
     play(b, "e2e4");
     const int32_t reply = wordFor(b, "e7e5");
     b.makeMove(reply, true, true);
     b.unMake(reply, true, true);
-    EXPECT_EQ(b.writer.getHistory(), std::vector<std::string>{"e4 "});
+    EXPECT_EQ(writer.getHistory(), std::vector<std::string>{"e4 "});
     play(b, "d7d5");
-    EXPECT_EQ(b.writer.getHistory().back(), "d5 \n");
+    EXPECT_EQ(writer.getHistory().back(), "d5 \n");
 
     b.makeMove(wordFor(b, "g1f3"), false, false);  // a search move is not recorded
-    EXPECT_EQ(b.writer.getHistory().size(), 2u);
+    EXPECT_EQ(writer.getHistory().size(), 2u);
 
     b.newGame();
-    EXPECT_TRUE(b.writer.getHistory().empty());
+    EXPECT_TRUE(writer.getHistory().empty());
     play(b, "e2e4");
     b.acceptFen(START);
-    EXPECT_TRUE(b.writer.getHistory().empty());
+    EXPECT_TRUE(writer.getHistory().empty());
+}
+
+TEST(GameRecord, WriterRecordsWhileItLives) {
+    Board b;
+    b.newGame();
+    {
+        HistoryWriter writer(b);
+        play(b, "e2e4");
+        EXPECT_EQ(writer.getHistory(), std::vector<std::string>{"e4 "});
+    }
+    // The board forgot the writer with it; its move words go on alone.
+    EXPECT_EQ(b.writer, nullptr);
+    play(b, "e7e5");
+    b.unMake(b.recordedMove(1), true, true);
+    EXPECT_EQ(recordedUci(b), std::vector<std::string>{"e2e4"});
 }
 
 TEST(GameRecord, AlgebraicTextOfOneMove) {
@@ -154,11 +172,12 @@ TEST(GameRecord, AlgebraicTextOfOneMove) {
     };
     for (const auto& c : cases) {
         Board b;
+        HistoryWriter writer(b);
         b.acceptFen(c.fen);
         play(b, c.uci);
-        ASSERT_EQ(b.writer.getHistory().size(), 1u) << c.what;
+        ASSERT_EQ(writer.getHistory().size(), 1u) << c.what;
         // Move number 1: the first entry ends in a blank only.
-        EXPECT_EQ(b.writer.getHistory()[0], std::string(c.text) + " ") << c.what;
+        EXPECT_EQ(writer.getHistory()[0], std::string(c.text) + " ") << c.what;
     }
 }
 
@@ -218,12 +237,13 @@ TEST(MoveIntake, PlaysTokensUntilOneIsNotALegalMove) {
     };
     for (const auto& c : cases) {
         Board b;
+        HistoryWriter writer(b);
         b.acceptFen(c.fen);
-        EXPECT_EQ(b.writer.acceptMoves(c.text), c.complete) << c.what;
+        EXPECT_EQ(writer.acceptMoves(c.text), c.complete) << c.what;
         EXPECT_EQ(recordedUci(b), c.played) << c.what;
         // Stopping leaves a consistent game: each played move recorded once, the
         // side to move the one after the last of them.
-        EXPECT_EQ(b.writer.getHistory().size(), c.played.size()) << c.what;
+        EXPECT_EQ(writer.getHistory().size(), c.played.size()) << c.what;
         const int side = c.fen[std::string_view(c.fen).find(' ') + 1] == 'w' ? Side::WHITE : Side::BLACK;
         EXPECT_EQ(b.turn, c.played.size() % 2 == 0 ? side : -side) << c.what;
     }
@@ -248,8 +268,9 @@ TEST(MoveIntake, BuildsTheWordFromTheBoard) {
     };
     for (const auto& c : cases) {
         Board b;
+        HistoryWriter writer(b);
         b.acceptFen(c.fen);
-        ASSERT_TRUE(b.writer.acceptMoves(c.uci)) << c.what;
+        ASSERT_TRUE(writer.acceptMoves(c.uci)) << c.what;
         ASSERT_EQ(b.recordedPlies(), 1) << c.what;
         EXPECT_EQ(MoveFunctions::moveOnly(b.recordedMove(0)), c.word) << c.what;
     }
@@ -257,15 +278,16 @@ TEST(MoveIntake, BuildsTheWordFromTheBoard) {
 
 TEST(MoveIntake, CastlingAndPromotionChangeTheBoard) {
     Board b;
+    HistoryWriter writer(b);
     b.acceptFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    ASSERT_TRUE(b.writer.acceptMoves("e1g1 e8c8"));
+    ASSERT_TRUE(writer.acceptMoves("e1g1 e8c8"));
     EXPECT_EQ(b.piece_in_square[sq("g1")], Piece::WKING);
     EXPECT_EQ(b.piece_in_square[sq("f1")], Piece::WROOK);
     EXPECT_EQ(b.piece_in_square[sq("c8")], Piece::BKING);
     EXPECT_EQ(b.piece_in_square[sq("d8")], Piece::BROOK);
 
     b.acceptFen("2r4k/3P4/8/8/8/8/8/4K3 w - - 0 1");
-    ASSERT_TRUE(b.writer.acceptMoves("d7c8r"));
+    ASSERT_TRUE(writer.acceptMoves("d7c8r"));
     EXPECT_EQ(b.piece_in_square[sq("c8")], Piece::WROOK);
     EXPECT_EQ(b.piece_in_square[sq("d7")], Piece::NONE);
 }
@@ -276,11 +298,12 @@ TEST(MoveIntake, StopsWhenTheHistoryIsFull) {
     const char* cycle[] = {"g1f3 ", "g8f6 ", "f3g1 ", "f6g8 "};
     for (int i = 0; i <= Global::MAX_PLIES; ++i) text += cycle[i % 4];
     Board b;
+    HistoryWriter writer(b);
     b.newGame();
-    EXPECT_FALSE(b.writer.acceptMoves(text));
+    EXPECT_FALSE(writer.acceptMoves(text));
     EXPECT_EQ(b.recordedPlies(), Global::MAX_PLIES);
     EXPECT_EQ(b.pliesLeft(), 0);
-    EXPECT_EQ(b.writer.getHistory().size(), static_cast<std::size_t>(Global::MAX_PLIES));
+    EXPECT_EQ(writer.getHistory().size(), static_cast<std::size_t>(Global::MAX_PLIES));
 }
 
 // ---- reading a record back ------------------------------------------------------------
@@ -302,6 +325,7 @@ TEST(RecordReader, TextHelpers) {
     EXPECT_FALSE(HistoryWriter::isEmptyLine("  e4 "));
 
     Board b;
+    HistoryWriter writer(b);
     b.newGame();
     const struct {
         const char* text;
@@ -313,7 +337,7 @@ TEST(RecordReader, TextHelpers) {
         {"Ra3", 0, b.pieceBoard[Piece::WROOK]},   {"e4", 0, b.pieceBoard[Piece::WPAWN]},
         {"exd5", 7, b.pieceBoard[Piece::BPAWN]},  {"", 0, b.pieceBoard[Piece::WPAWN]},
     };
-    for (const auto& c : cases) EXPECT_EQ(b.writer.getPieces(c.text, c.side), c.pieces) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(writer.getPieces(c.text, c.side), c.pieces) << c.text;
 }
 
 TEST(RecordReader, MoveTextFindsThePieceThatMakesIt) {
@@ -368,11 +392,12 @@ TEST(RecordReader, MoveTextFindsThePieceThatMakesIt) {
     };
     for (const auto& c : cases) {
         Board b;
+        HistoryWriter writer(b);
         b.acceptFen(c.fen);
         const bool expected = *c.played != '\0';
-        EXPECT_EQ(b.writer.processMove(c.text), expected) << c.what;
+        EXPECT_EQ(writer.processMove(c.text), expected) << c.what;
         EXPECT_EQ(lastUci(b), c.played) << c.what;
-        EXPECT_EQ(b.writer.getHistory().size(), expected ? 1u : 0u) << c.what;
+        EXPECT_EQ(writer.getHistory().size(), expected ? 1u : 0u) << c.what;
     }
 }
 
@@ -396,16 +421,18 @@ TEST(RecordReader, LinesPlayBothMovesOrNothing) {
     };
     for (const auto& c : cases) {
         Board b;
+        HistoryWriter writer(b);
         b.newGame();
-        EXPECT_EQ(b.writer.processLine(c.line), c.ok) << c.line;
+        EXPECT_EQ(writer.processLine(c.line), c.ok) << c.line;
         EXPECT_EQ(recordedUci(b), c.played) << c.line;
-        EXPECT_EQ(b.writer.getHistory().size(), c.played.size()) << c.line;
+        EXPECT_EQ(writer.getHistory().size(), c.played.size()) << c.line;
     }
     // A black-move number continues the game with Black's move.
     Board b;
+    HistoryWriter writer(b);
     b.newGame();
-    ASSERT_TRUE(b.writer.processLine("1. e4 "));
-    EXPECT_TRUE(b.writer.processLine("1... c5 "));
+    ASSERT_TRUE(writer.processLine("1. e4 "));
+    EXPECT_TRUE(writer.processLine("1... c5 "));
     EXPECT_EQ(recordedUci(b), (std::vector<std::string>{"e2e4", "c7c5"}));
 }
 
@@ -417,20 +444,22 @@ TEST(RecordReader, WrittenRecordLoadsBackAsPlayed) {
     // Disambiguation by file, a capture-promotion to a knight, both castlings
     // and an en passant capture by Black.
     Board played;
+    HistoryWriter playedWriter(played);
     played.newGame();
-    ASSERT_TRUE(played.writer.acceptMoves(
+    ASSERT_TRUE(playedWriter.acceptMoves(
         "e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 b8d7 b7a8n e7e5 g1f3 f8d6 f1e2 e8g8 e1g1 e5e4 d2d4 e4d3 b1d2"));
     std::string record = TAGS;
-    for (const std::string& e : played.writer.getHistory()) record += e;
+    for (const std::string& e : playedWriter.getHistory()) record += e;
     EXPECT_NE(record.find("Nbd7 \nbxa8N "), std::string::npos) << record;
 
     Board loaded;
+    HistoryWriter loadedWriter(loaded);
     loaded.newGame();
-    loaded.writer.acceptMoves("d2d4");  // the load starts a new game
+    loadedWriter.acceptMoves("d2d4");  // the load starts a new game
     std::istringstream in(record);
-    const HistoryWriter::LoadResult r = loaded.writer.loadGame(in);
+    const HistoryWriter::LoadResult r = loadedWriter.loadGame(in);
     EXPECT_TRUE(r.complete()) << r.badLine << ": " << r.badText;
-    EXPECT_EQ(loaded.writer.getHistory(), played.writer.getHistory());
+    EXPECT_EQ(loadedWriter.getHistory(), playedWriter.getHistory());
     EXPECT_EQ(recordedUci(loaded), recordedUci(played));
     EXPECT_EQ(loaded.piece_in_square, played.piece_in_square);
     EXPECT_EQ(loaded.hashValue, played.hashValue);
@@ -439,6 +468,7 @@ TEST(RecordReader, WrittenRecordLoadsBackAsPlayed) {
 
 TEST(RecordReader, LoadReadsNumbersChecksAndPromotionsAndStopsAtABadLine) {
     Board b;
+    HistoryWriter writer(b);
     b.newGame();
     std::istringstream in(std::string(TAGS) +
                           "\n"
@@ -448,7 +478,7 @@ TEST(RecordReader, LoadReadsNumbersChecksAndPromotionsAndStopsAtABadLine) {
                           "9. d4 exd3\n10. Nbd2 Bxh2+\n11. Kxh2 Ng4+\n"
                           "12. Kg3 Qxz9\n"
                           "13. Kf4 \n");
-    const HistoryWriter::LoadResult r = b.writer.loadGame(in);
+    const HistoryWriter::LoadResult r = writer.loadGame(in);
     EXPECT_TRUE(r.opened);
     EXPECT_EQ(r.badLine, 22);
     EXPECT_EQ(r.badText, "12. Kg3 Qxz9");
@@ -457,16 +487,17 @@ TEST(RecordReader, LoadReadsNumbersChecksAndPromotionsAndStopsAtABadLine) {
                                   "e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "g8f6", "c6b7", "b8d7",
                                   "b7a8q", "e7e5", "g1f3", "f8d6", "f1e2", "e8g8", "e1g1", "e5e4",
                                   "d2d4", "e4d3", "b1d2", "d6h2", "g1h2", "f6g4"}));
-    EXPECT_EQ(b.writer.getHistory()[8], "bxa8Q ");
+    EXPECT_EQ(writer.getHistory()[8], "bxa8Q ");
     EXPECT_EQ(b.turn, Side::WHITE);
 }
 
 TEST(RecordReader, UnreadableFileKeepsTheGame) {
     Board b;
+    HistoryWriter writer(b);
     b.newGame();
-    ASSERT_TRUE(b.writer.acceptMoves("e2e4 e7e5"));
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5"));
     for (const char* path : {"/nonexistent/dir/game.pgn", "."}) {
-        const HistoryWriter::LoadResult r = b.writer.loadGame(path);
+        const HistoryWriter::LoadResult r = writer.loadGame(path);
         EXPECT_FALSE(r.opened) << path;
         EXPECT_EQ(b.recordedPlies(), 2) << path;
     }

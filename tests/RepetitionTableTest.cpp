@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/Global.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 
 namespace {
 

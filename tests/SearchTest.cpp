@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 
 namespace {
 struct Searcher {
     std::unique_ptr<Board> board = std::make_unique<Board>();
+    HistoryWriter writer{*board};
     Engine engine{*board};
     std::vector<std::string> info;
     explicit Searcher(const char* fen = nullptr) {
@@ -35,8 +37,8 @@ TEST(Search, FindsMateInOne) {
     EXPECT_EQ(s.lastScore(), "mate 1");
     // The move is played on the board and recorded.
     EXPECT_EQ(s.board->piece_in_square[56], Piece::WROOK);
-    ASSERT_EQ(s.board->writer.getHistory().size(), 1u);
-    EXPECT_EQ(s.board->writer.getHistory()[0], "Ra8 ");
+    ASSERT_EQ(s.writer.getHistory().size(), 1u);
+    EXPECT_EQ(s.writer.getHistory()[0], "Ra8 ");
 }
 
 TEST(Search, SeesItselfMated) {
@@ -99,10 +101,10 @@ TEST(Search, KeepsTheBoardConsistent) {
     // start position returns exactly.
     Searcher s;
     const int32_t key = s.board->hashValue, key2 = s.board->hashValue2;
-    s.board->writer.acceptMoves("e2e4 e7e5 g1f3");
+    s.writer.acceptMoves("e2e4 e7e5 g1f3");
     for (int i = 0; i < 4; ++i) s.go(3);
     EXPECT_EQ(s.board->recordedPlies(), 7);
-    EXPECT_EQ(s.board->writer.getHistory().size(), 7u);
+    EXPECT_EQ(s.writer.getHistory().size(), 7u);
     s.board->undoAll();
     EXPECT_EQ(s.board->hashValue, key);
     EXPECT_EQ(s.board->hashValue2, key2);

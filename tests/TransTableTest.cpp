@@ -13,19 +13,14 @@ constexpr int AGE = 3;
 // Slot offsets that addHash chose, read back through the second key.
 int slotOf(const TransTable& t, int index, int32_t key2) { return t.hasHash(index, 0, key2); }
 
-TEST(TransTableTest, SizesAndKinds) {
-    struct Case {
-        int kind, size, width;
-    };
-    for (const Case c : {Case{TransTable::SEARCH, 4, 8}, Case{TransTable::PAWN, 5, 6},
-                         Case{TransTable::EVAL, 7, 3}}) {
-        SCOPED_TRACE(c.kind);
-        TransTable t(c.kind, c.size);
-        EXPECT_EQ(t.getKind(), c.kind);
-        EXPECT_EQ(t.getSize(), c.size);
-        // Every word of the kind's width is there and zero (the sanitizer build
-        // catches a short allocation).
-        const int words = c.size * c.width;
+TEST(TransTableTest, SizeAndZeroedWords) {
+    for (const int size : {1, 4, 5}) {
+        SCOPED_TRACE(size);
+        TransTable t(size);
+        EXPECT_EQ(t.getSize(), size);
+        // Every word of the eight-word buckets is there and zero (the sanitizer
+        // build catches a short allocation).
+        const int words = size * 8;
         for (int i = 0; i < words; ++i) ASSERT_EQ(t.words()[i], 0) << i;
         t.words()[words - 1] = -1;
         t.words()[0] = 17;
@@ -36,16 +31,15 @@ TEST(TransTableTest, SizesAndKinds) {
 }
 
 TEST(TransTableTest, RejectsSizesItCannotIndex) {
-    EXPECT_THROW(TransTable(TransTable::SEARCH, 0), std::length_error);
-    EXPECT_THROW(TransTable(TransTable::EVAL, -1), std::length_error);
+    EXPECT_THROW(TransTable(0), std::length_error);
+    EXPECT_THROW(TransTable(-1), std::length_error);
     // 2^28 buckets of 8 words need word index 2^31.
-    EXPECT_THROW(TransTable(TransTable::SEARCH, 1 << 28), std::length_error);
-    EXPECT_THROW(TransTable(TransTable::PAWN, std::numeric_limits<int>::max()), std::length_error);
-    EXPECT_THROW(TransTable(7, 16), std::invalid_argument);
+    EXPECT_THROW(TransTable(1 << 28), std::length_error);
+    EXPECT_THROW(TransTable(std::numeric_limits<int>::max()), std::length_error);
 }
 
 TEST(TransTableTest, FreshTableMatchesNothing) {
-    TransTable t(TransTable::SEARCH, 64);
+    TransTable t(64);
     for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(t.hasHash(i, 99, 12345), TransTable::NO_MATCH);
         ASSERT_EQ(t.hasSecondHash(i, 99, 12345), TransTable::NO_MATCH);
@@ -54,7 +48,7 @@ TEST(TransTableTest, FreshTableMatchesNothing) {
 }
 
 TEST(TransTableTest, StoresAndReadsEveryField) {
-    TransTable t(TransTable::SEARCH, 16);
+    TransTable t(16);
     // Bits above 22 of the move word (its ordering value) are not stored.
     const int32_t move = static_cast<int32_t>(0xFF800000u | 0x123456u);
     t.addHash(9, 777, -5, move, -20000, 31, TransTable::TERMINAL, 1, 7);
@@ -87,7 +81,7 @@ TEST(TransTableTest, ScoreFieldEncodingAndClamping) {
         {-21000, 0, -21000},    {44536, 0xFFFF, 44535}, {-30000, 0, -21000},
         {1 << 30, 0xFFFF, 44535},
     };
-    TransTable t(TransTable::SEARCH, 1);
+    TransTable t(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
         t.clear();
@@ -102,7 +96,7 @@ TEST(TransTableTest, ScoreFieldEncodingAndClamping) {
 }
 
 TEST(TransTableTest, ReplacementKeepsDeepestCurrentEntryInSlotZero) {
-    TransTable t(TransTable::SEARCH, 4);
+    TransTable t(4);
     const int b = 2;
     t.addHash(b, 10, 100, 0, 0, 5, TransTable::EXACT, 0, AGE);
     EXPECT_EQ(slotOf(t, b, 100), 0);
@@ -130,7 +124,7 @@ TEST(TransTableTest, ReplacementKeepsDeepestCurrentEntryInSlotZero) {
 }
 
 TEST(TransTableTest, MatchingComparesOnlyTheSecondKey) {
-    TransTable t(TransTable::SEARCH, 2);
+    TransTable t(2);
     t.addHash(1, 50, 500, 0, 0, 9, TransTable::EXACT, 0, AGE);
     t.addHash(1, 51, 501, 0, 0, 2, TransTable::EXACT, 0, AGE);
     // A different first key with the same second key is the same position.
@@ -142,7 +136,7 @@ TEST(TransTableTest, MatchingComparesOnlyTheSecondKey) {
 }
 
 TEST(TransTableTest, SetNewChangesOnlyTheAge) {
-    TransTable t(TransTable::SEARCH, 1);
+    TransTable t(1);
     t.addHash(0, 1, 2, 0x7FFFFF, -123, 17, TransTable::UPPER, 1, 6);
     t.addHash(0, 3, 4, 0, 55, 1, TransTable::LOWER, 0, 6);
     const uint32_t before0 = static_cast<uint32_t>(t.words()[3]);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 
 namespace {
@@ -116,6 +117,7 @@ TEST(UciSession, SelfPlayGamesAreLegal) {
     for (int game = 0; game < 3; ++game) {
         e.send("ucinewgame");
         auto board = std::make_unique<Board>();
+        HistoryWriter writer(*board);
         board->newGame();
         std::string moves;
         for (int ply = 0; ply < 60; ++ply) {
@@ -128,7 +130,7 @@ TEST(UciSession, SelfPlayGamesAreLegal) {
             const std::string best = lines.back().substr(9);
             ASSERT_TRUE(legal.count(best)) << "illegal move " << best << " after" << moves;
             for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("info depth ", 0), 0u) << lines[i];
-            ASSERT_TRUE(board->writer.acceptMoves(best));
+            ASSERT_TRUE(writer.acceptMoves(best));
             moves += " " + best;
         }
     }

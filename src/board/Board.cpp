@@ -20,8 +20,7 @@ private:
 }  // namespace
 
 Board::Board()
-    : writer(*this),
-      hashHistory(Global::MAX_PLIES),
+    : hashHistory(Global::MAX_PLIES),
       hashHistory2(Global::MAX_PLIES),
       flagHistory(Global::MAX_PLIES),
       boardMoves(Global::MAX_PLIES) {

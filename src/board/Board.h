@@ -19,8 +19,8 @@
 #include "board/Chess.h"
 #include "board/Global.h"
 #include "board/MoveFunctions.h"
-#include "notation/HistoryWriter.h"
-#include "search/RepetitionTable.h"
+#include "board/RecordWriter.h"
+#include "board/RepetitionTable.h"
 
 // Told about changes of the board: the play window redraws, the tables keyed to
 // a game are dropped when a new game starts.
@@ -84,7 +84,9 @@ public:
 
     // ---- game-wide state ------------------------------------------------------
     RepetitionTable repTable;
-    HistoryWriter writer;
+    // The game record's writer, once one has attached itself (the notation's
+    // HistoryWriter does); a board without one keeps the move words alone.
+    RecordWriter* writer = nullptr;
 
     // ---- square edits --------------------------------------------------------
     void setBoard(int square, int piece);
@@ -111,6 +113,9 @@ public:
     // Plies recorded since the set-up position.
     int recordedPlies() const { return moveCount - setupCount; }
     int32_t recordedMove(int i) const { return boardMoves[i]; }
+    // The two keys of the position before recorded ply i.
+    int32_t recordedKey(int i) const { return hashHistory[i]; }
+    int32_t recordedKey2(int i) const { return hashHistory2[i]; }
 
     // ---- FEN --------------------------------------------------------------------
     // Sets the board from a FEN text with an empty record and repetition table.
@@ -198,18 +203,6 @@ public:
     int getMaxNumberOfPieces() const { return wPieceNo > bPieceNo ? wPieceNo : bPieceNo; }
     int getPassantW() const { return passantW; }
     int getPassantB() const { return passantB; }
-    Bitboard getWhitePawns() const { return pieceBoard[Piece::WPAWN]; }
-    Bitboard getWhiteKnights() const { return pieceBoard[Piece::WKNIGHT]; }
-    Bitboard getWhiteBishops() const { return pieceBoard[Piece::WBISHOP]; }
-    Bitboard getWhiteRooks() const { return pieceBoard[Piece::WROOK]; }
-    Bitboard getWhiteQueen() const { return pieceBoard[Piece::WQUEEN]; }
-    Bitboard getWhiteKing() const { return pieceBoard[Piece::WKING]; }
-    Bitboard getBlackPawns() const { return pieceBoard[Piece::BPAWN]; }
-    Bitboard getBlackKnights() const { return pieceBoard[Piece::BKNIGHT]; }
-    Bitboard getBlackBishops() const { return pieceBoard[Piece::BBISHOP]; }
-    Bitboard getBlackRooks() const { return pieceBoard[Piece::BROOK]; }
-    Bitboard getBlackQueen() const { return pieceBoard[Piece::BQUEEN]; }
-    Bitboard getBlackKing() const { return pieceBoard[Piece::BKING]; }
     const std::array<int, 64>& getPiecesInSquare() const { return piece_in_square; }
     int getTotalValue() const { return totalValue; }
     int getEval2(int side) const { return value * side; }

@@ -72,12 +72,6 @@ inline constexpr detail::Table64 WhitePawnMoveBoard = detail::makePawnMoves(1);
 inline constexpr detail::Table64 BlackPawnMoveBoard = detail::makePawnMoves(-1);
 inline constexpr std::array<Bitboard, 256> WKingBoard = detail::makeKingCastle();
 
-constexpr Bitboard getKingPosition(int s) { return KingMoveBoard[s]; }
-constexpr Bitboard getKnightPosition(int s) { return KnightMoveBoard[s]; }
-constexpr Bitboard getWhitePawnAttack(int s) { return WhitePawnAttackBoard[s]; }
-constexpr Bitboard getBlackPawnAttack(int s) { return BlackPawnAttackBoard[s]; }
-constexpr Bitboard getKingCastle(int index) { return WKingBoard[index & 255]; }
-
 // Attacks along one diagonal from an occupancy byte in which bit k stands for the
 // k-th square of the diagonal counted from its lowest file. The walk goes to lower
 // files, then to higher files, and stops after the first occupied square.

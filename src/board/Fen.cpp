@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/Squares.h"
 #include "board/Text.h"
 
 namespace {
@@ -108,7 +109,7 @@ void Board::acceptFen(std::string_view fen) {
     }
 
     int passant = -1;
-    if (fields[3][0] != '-') passant = HistoryWriter::getNumericPosition(fields[3]);
+    if (fields[3][0] != '-') passant = Squares::getNumericPosition(fields[3]);
 
     const auto clock = Text::tryParseInt(fields[4]);
     const auto moveNumber = Text::tryParseInt(fields[5]);

@@ -54,7 +54,7 @@ void Board::clearPosition() {
 // positions to repeat.
 void Board::resetGameState() {
     repTable.clear();
-    writer.clearHistory();
+    if (writer != nullptr) writer->clearHistory();
     setupCount = moveCount;
 }
 
@@ -98,7 +98,7 @@ int Board::makeMove(int32_t move, bool record, bool repetition) {
     flagHistory[ply] = static_cast<int32_t>(packFlags(passantW, passantB, wCastle, bCastle, drawCount));
     if (record) {
         boardMoves[ply] = move;
-        writer.addHistory(to, from, piece_in_square, moveCount, type);
+        if (writer != nullptr) writer->addHistory(to, from, piece_in_square, moveCount, type);
     }
     ++moveCount;
 
@@ -276,7 +276,7 @@ void Board::unMake(int32_t move, bool record, bool repetition) {
     passantW = static_cast<int>(f & 63) - 1;
     passantB = static_cast<int>((f >> 6) & 63) - 1;
     if (record) {
-        writer.removeLastHistory();
+        if (writer != nullptr) writer->removeLastHistory();
         notifyObservers();
     }
 }

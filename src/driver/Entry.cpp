@@ -8,6 +8,7 @@
 #include "driver/CommandLine.h"
 #include "driver/Main.h"
 #include "io/ConsoleReader.h"
+#include "notation/HistoryWriter.h"
 #include "ui/Launch.h"
 
 namespace {
@@ -32,10 +33,11 @@ int window(int argc, char** argv) {
         return 1;
     }
     auto board = std::make_unique<Board>();
+    HistoryWriter writer(*board);
     board->newGame();
     ConsoleReader reader;
     Engine engine(*board);
-    return launchWindow(*board, engine, reader, argc, argv);
+    return launchWindow(*board, writer, engine, reader, argc, argv);
 }
 
 int commandLine(int argc, char** argv) {
@@ -84,12 +86,12 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     if (argc > 1) return commandLine(argc, argv);
     auto board = std::make_unique<Board>();
+    HistoryWriter writer(*board);
     board->newGame();
     ConsoleReader reader;
     Engine theSearch(*board);
-    HistoryWriter::setAlgebraicNotes();
-    Main driver(*board, theSearch, reader, std::cout, std::cerr);
+    Main driver(*board, writer, theSearch, reader, std::cout, std::cerr);
     if (windowAvailable())
-        driver.openWindow = [&] { return launchWindow(*board, theSearch, reader, argc, argv); };
+        driver.openWindow = [&] { return launchWindow(*board, writer, theSearch, reader, argc, argv); };
     return driver.run();
 }

@@ -29,8 +29,9 @@ std::string_view after(const std::string& cmd, std::string_view word) {
 }
 }  // namespace
 
-Main::Main(Board& board, Engine& search, ConsoleReader& reader, std::ostream& out, std::ostream& err)
-    : Tavrin(board), theSearch(search), reader(reader), out(out), err(err) {
+Main::Main(Board& board, HistoryWriter& writer, Engine& search, ConsoleReader& reader, std::ostream& out,
+           std::ostream& err)
+    : Tavrin(board), writer(writer), theSearch(search), reader(reader), out(out), err(err) {
     theSearch.onInfo = [this](const std::string& line) { say(line); };
     theSearch.input = this;
 }
@@ -146,7 +147,7 @@ void Main::position(const std::string& cmd) {
         const size_t end = movesAt == std::string::npos ? cmd.size() : movesAt;
         Tavrin.acceptFen(start < end ? std::string_view(cmd).substr(start, end - start) : std::string_view{});
     }
-    if (movesAt != std::string::npos) Tavrin.writer.acceptMoves(std::string_view(cmd).substr(movesAt + 5));
+    if (movesAt != std::string::npos) writer.acceptMoves(std::string_view(cmd).substr(movesAt + 5));
 }
 
 void Main::setoption(const std::string& cmd) {

@@ -12,9 +12,12 @@
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
 
+class HistoryWriter;
+
 class Main : public SearchInput {
 public:
-    Main(Board& board, Engine& search, ConsoleReader& reader, std::ostream& out, std::ostream& err);
+    Main(Board& board, HistoryWriter& writer, Engine& search, ConsoleReader& reader, std::ostream& out,
+         std::ostream& err);
 
     // Reads first words until "uci" (then runs the UCI loop), "quit" or the end of
     // input. Returns the process exit status.
@@ -58,6 +61,7 @@ private:
     int failed(const std::exception& e);
 
     Board& Tavrin;
+    HistoryWriter& writer;
     Engine& theSearch;
     ConsoleReader& reader;
     std::ostream& out;

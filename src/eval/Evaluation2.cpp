@@ -4,15 +4,12 @@
 #include "eval/Evaluation2.h"
 
 #include <bit>
-#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
 constexpr int32_t EMPTY_SLOT = 0;
-
-inline std::size_t evalBase(int i) { return 3 * static_cast<std::size_t>(i); }
-inline std::size_t pawnBase(int i) { return 6 * static_cast<std::size_t>(i); }
 
 // Column of the king mask: the zone is three files wide, so kings on the a-, b-
 // and c-files share the a..c block and kings on the f-, g- and h-files the f..h one.
@@ -23,25 +20,20 @@ inline int zoneFile(int square) {
 
 }  // namespace
 
-Evaluation2::Evaluation2(Board& board)
-    : Tavrin(board),
-      EvalTable(std::make_unique<TransTable>(TransTable::EVAL, EvalHASHSIZE)),
-      PawnTable(std::make_unique<TransTable>(TransTable::PAWN, PawnHASHSIZE)) {
-    Tavrin.addObserver(this);
-}
+Evaluation2::Evaluation2(Board& board) : Tavrin(board) { Tavrin.addObserver(this); }
 
 Evaluation2::~Evaluation2() { Tavrin.removeObserver(this); }
 
 // ---- table sizes ------------------------------------------------------------------------
 
 void Evaluation2::resizeEvalHash(int entries) {
-    auto table = std::make_unique<TransTable>(TransTable::EVAL, entries);
+    EvalCache<EvalEntry> table(entries);
     EvalTable = std::move(table);
     EvalHASHSIZE = entries;
 }
 
 void Evaluation2::resizePawnHash(int entries) {
-    auto table = std::make_unique<TransTable>(TransTable::PAWN, entries);
+    EvalCache<PawnEntry> table(entries);
     PawnTable = std::move(table);
     PawnHASHSIZE = entries;
 }
@@ -50,7 +42,7 @@ void Evaluation2::reSizeEvalHash() {
     try {
         resizeEvalHash(EvalHASHSIZE);
     } catch (...) {
-        EvalHASHSIZE = EvalTable->getSize();
+        EvalHASHSIZE = EvalTable.getSize();
         throw;
     }
 }
@@ -59,62 +51,38 @@ void Evaluation2::reSizePawnHash() {
     try {
         resizePawnHash(PawnHASHSIZE);
     } catch (...) {
-        PawnHASHSIZE = PawnTable->getSize();
+        PawnHASHSIZE = PawnTable.getSize();
         throw;
     }
 }
 
-void Evaluation2::clearEvalHash() {
-    int32_t* w = EvalTable->words();
-    const int n = EvalTable->getSize();
-    for (int i = 0; i < n; ++i) w[evalBase(i)] = EMPTY_SLOT;
-}
+void Evaluation2::clearEvalHash() { EvalTable.clear(); }
 
-void Evaluation2::clearPawnHash() {
-    int32_t* w = PawnTable->words();
-    const int n = PawnTable->getSize();
-    for (int i = 0; i < n; ++i) w[pawnBase(i)] = EMPTY_SLOT;
-}
+void Evaluation2::clearPawnHash() { PawnTable.clear(); }
 
 // ---- table entries ----------------------------------------------------------------------
 
 bool Evaluation2::hasEvalHash(int i) const {
-    const int32_t* w = EvalTable->words() + evalBase(i);
-    return w[0] != EMPTY_SLOT && w[0] == Tavrin.hashValue && w[1] == Tavrin.hashValue2;
+    const EvalEntry& e = EvalTable[i];
+    return e.key != EMPTY_SLOT && e.key == Tavrin.hashValue && e.key2 == Tavrin.hashValue2;
 }
 
-int Evaluation2::getEvalValue(int i) const { return EvalTable->words()[evalBase(i) + 2]; }
+int Evaluation2::getEvalValue(int i) const { return EvalTable[i].score; }
 
-void Evaluation2::addEvalHash(int i, int score) {
-    int32_t* w = EvalTable->words() + evalBase(i);
-    w[0] = Tavrin.hashValue;
-    w[1] = Tavrin.hashValue2;
-    w[2] = score;
-}
+void Evaluation2::addEvalHash(int i, int score) { EvalTable[i] = {Tavrin.hashValue, Tavrin.hashValue2, score}; }
 
 bool Evaluation2::hasPawnHash(int i) const {
-    const int32_t k = PawnTable->words()[pawnBase(i)];
+    const int32_t k = PawnTable[i].key;
     return k != EMPTY_SLOT && k == Tavrin.pawnHash2;
 }
 
-int Evaluation2::getPawnValue(int i) const { return PawnTable->words()[pawnBase(i) + 1]; }
-int32_t Evaluation2::getWPawnFile(int i) const { return PawnTable->words()[pawnBase(i) + 2]; }
-int32_t Evaluation2::getBPawnFile(int i) const { return PawnTable->words()[pawnBase(i) + 3]; }
-
-Bitboard Evaluation2::getPawnPassed(int i) const {
-    const int32_t* w = PawnTable->words() + pawnBase(i);
-    return static_cast<Bitboard>(static_cast<uint32_t>(w[4])) |
-           (static_cast<Bitboard>(static_cast<uint32_t>(w[5])) << 32);
-}
+int Evaluation2::getPawnValue(int i) const { return PawnTable[i].score; }
+int32_t Evaluation2::getWPawnFile(int i) const { return PawnTable[i].wFile; }
+int32_t Evaluation2::getBPawnFile(int i) const { return PawnTable[i].bFile; }
+Bitboard Evaluation2::getPawnPassed(int i) const { return PawnTable[i].passed; }
 
 void Evaluation2::addPawnHash(int i, int32_t wFile, int32_t bFile, Bitboard passed) {
-    int32_t* w = PawnTable->words() + pawnBase(i);
-    w[0] = Tavrin.pawnHash2;
-    w[1] = pawnScore;
-    w[2] = wFile;
-    w[3] = bFile;
-    w[4] = static_cast<int32_t>(static_cast<uint32_t>(passed));
-    w[5] = static_cast<int32_t>(static_cast<uint32_t>(passed >> 32));
+    PawnTable[i] = {Tavrin.pawnHash2, pawnScore, wFile, bFile, passed};
 }
 
 // ---- driver steps -----------------------------------------------------------------------
@@ -176,7 +144,7 @@ void Evaluation2::bitToArrayBlackPawnFile(int32_t word) {
 }
 
 Bitboard Evaluation2::setPawnTerms() {
-    const int i = tableIndex(Tavrin.pawnHash, PawnTable->getSize());
+    const int i = PawnTable.index(Tavrin.pawnHash);
     if (hasPawnHash(i)) {
         bitToArrayWhitePawnFile(getWPawnFile(i));
         bitToArrayBlackPawnFile(getBPawnFile(i));
@@ -217,7 +185,7 @@ int Evaluation2::getEval(int side) {
     // Slots come from the tables' own entry counts, equal to EvalHASHSIZE and
     // PawnHASHSIZE once a table is built: a size changed without a rebuild cannot
     // send an index past the table.
-    const int slot = tableIndex(b.hashValue, EvalTable->getSize());
+    const int slot = EvalTable.index(b.hashValue);
     if (hasEvalHash(slot)) return getEvalValue(slot);
     if (isDrawnMaterial()) return 0;
 

@@ -12,23 +12,22 @@
 // kinds: pawn, minor, rook, queen, king. The king's flag is the byte's sign bit,
 // so an entry read as a signed byte is negative exactly when the king attacks.
 //
-// Evaluation-table entry (3 words): hashValue, hashValue2, score for the mover.
-// Pawn-table entry (6 words): pawnHash2, pawnScore, White file word, Black file
-// word, passed-pawn set low half, high half. A file word packs eight 3-bit
-// fields, file f in bits 3f..3f+2: the rank of that side's rearmost pawn on the
-// file, 7 (White) or 0 (Black) for a file without one.
-// A slot whose word 0 is 0 is empty (a new game clears word 0 of every entry) and
-// never matches: a position set up from FEN without pawns has pawn keys 0, and
-// must not take the file words of an empty or stale slot. A key of 0 is simply
-// evaluated afresh every time.
+// The evaluation table is indexed by hashValue and holds both position keys;
+// the pawn table is indexed by pawnHash and checked against pawnHash2. A file
+// word of a pawn entry packs eight 3-bit fields, file f in bits 3f..3f+2: the
+// rank of that side's rearmost pawn on the file, 7 (White) or 0 (Black) for a
+// file without one.
+// An entry whose key is 0 is empty (a new game clears the key of every entry)
+// and never matches: a position set up from FEN without pawns has pawn keys 0,
+// and must not take the file words of an empty or stale entry. A key of 0 is
+// simply evaluated afresh every time.
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "board/Board.h"
+#include "eval/EvalCache.h"
 #include "eval/EvalTables.h"
-#include "search/TransTable.h"
 
 class Evaluation2 : public BoardObserver, public EvalTables {
 public:
@@ -47,7 +46,8 @@ public:
     // Entry counts of the two tables; changed together with the tables.
     int EvalHASHSIZE = Global::DEFAULT_EVALHASHSIZE;
     int PawnHASHSIZE = Global::DEFAULT_PAWNHASHSIZE;
-    std::unique_ptr<TransTable> EvalTable, PawnTable;
+    EvalCache<EvalEntry> EvalTable{EvalHASHSIZE};
+    EvalCache<PawnEntry> PawnTable{PawnHASHSIZE};
 
     // Entries per megabyte of the "Evaluation Table" and "Pawn Table" options.
     static constexpr int EVAL_ENTRIES_PER_MB = 87381;  // 12-byte entries
@@ -63,7 +63,7 @@ public:
     // and table stay as they were.
     void resizeEvalHash(int entries);
     void resizePawnHash(int entries);
-    // Empty every entry (word 0 := 0), leaving the other words as they are.
+    // Empty every entry (key := 0), leaving the rest as it is.
     void clearEvalHash();
     void clearPawnHash();
 
@@ -138,12 +138,6 @@ public:
     static void mark(uint8_t& e, int flag) { e = static_cast<uint8_t>((e + 1) | flag); }
 
 private:
-    // Slot index of a key: |key mod entries|.
-    static int tableIndex(int32_t key, int entries) {
-        const int i = key % entries;
-        return i < 0 ? -i : i;
-    }
-
     // ---- evaluation-table entry i ----
     bool hasEvalHash(int i) const;
     int getEvalValue(int i) const;

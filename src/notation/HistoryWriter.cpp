@@ -6,32 +6,22 @@
 
 namespace {
 
-std::array<std::string, 64> makeBoardString() {
-    std::array<std::string, 64> names;
-    for (int s = 0; s < 64; ++s) {
-        names[s] = {static_cast<char>('a' + Global::fileOf(s)),
-                    static_cast<char>('1' + Global::rankOf(s))};
-    }
-    return names;
-}
-
 char fileLetter(int s) { return static_cast<char>('a' + Global::fileOf(s)); }
 char rankDigit(int s) { return static_cast<char>('1' + Global::rankOf(s)); }
 bool onLastRank(int s) { return Global::rankOf(s) == 0 || Global::rankOf(s) == 7; }
 
 }  // namespace
 
-const std::array<std::string, 64> HistoryWriter::boardString = makeBoardString();
 const std::array<std::string, 12> HistoryWriter::pieceSt = {"R", "N", "B", "Q", "K", "",
                                                             "R", "N", "B", "Q", "K", ""};
 
-HistoryWriter::HistoryWriter(Board& board) : Tavrin(board) { history.reserve(100); }
+HistoryWriter::HistoryWriter(Board& board) : Tavrin(board) {
+    history.reserve(100);
+    Tavrin.writer = this;
+}
 
-int HistoryWriter::getNumericPosition(std::string_view name) {
-    for (int s = 0; s < 64; ++s) {
-        if (boardString[s] == name) return s;
-    }
-    return -1;
+HistoryWriter::~HistoryWriter() {
+    if (Tavrin.writer == this) Tavrin.writer = nullptr;
 }
 
 std::string HistoryWriter::getUCIMove(int32_t move) {

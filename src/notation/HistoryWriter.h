@@ -1,7 +1,8 @@
 #pragma once
 // Text forms of squares and moves, and the running game record: one algebraic
 // entry per recorded half-move, each ending in a blank and every second one in
-// a line feed.
+// a line feed. The writer attaches itself to its board, which reports every
+// recorded ply to it, for as long as the writer lives.
 
 #include <array>
 #include <cstdint>
@@ -10,23 +11,25 @@
 #include <string_view>
 #include <vector>
 
+#include "board/RecordWriter.h"
+#include "board/Squares.h"
+
 class Board;
 
-class HistoryWriter {
+class HistoryWriter : public RecordWriter {
 public:
     explicit HistoryWriter(Board& board);
+    ~HistoryWriter() override;
+    HistoryWriter(const HistoryWriter&) = delete;
+    HistoryWriter& operator=(const HistoryWriter&) = delete;
 
-    // Square names "a1" ... "h8" by square number.
-    static const std::array<std::string, 64> boardString;
+    // Square names "a1" ... "h8" by square number; the board's own table.
+    static constexpr const std::array<std::string, 64>& boardString = Squares::boardString;
     // Piece letters by piece code; the pawn's is empty.
     static const std::array<std::string, 12> pieceSt;
 
-    // The tables are built once for the process; kept as an entry point for the
-    // start-up sequence, which calls it before the first command.
-    static void setAlgebraicNotes() {}
-
     // Square named exactly by name, or -1.
-    static int getNumericPosition(std::string_view name);
+    static int getNumericPosition(std::string_view name) { return Squares::getNumericPosition(name); }
     // UCI text of a move word: from, to, and the promotion letter for a pawn
     // arriving on the first or last rank.
     static std::string getUCIMove(int32_t move);
@@ -34,9 +37,9 @@ public:
     // Appends the algebraic text of from -> to, judged on the board before the
     // move (pieces is its piece array, moveCount the plies played before it);
     // type is the move type, which names the piece a pawn promotes to.
-    void addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount, int type);
-    void removeLastHistory();
-    void clearHistory();
+    void addHistory(int to, int from, const std::array<int, 64>& pieces, int moveCount, int type) override;
+    void removeLastHistory() override;
+    void clearHistory() override;
     const std::vector<std::string>& getHistory() const { return history; }
 
     // Plays a UCI move list ("e2e4 e7e5 ...") on the board with both flags set.

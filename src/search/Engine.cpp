@@ -2,7 +2,7 @@
 
 #include "search/Engine.h"
 
-Engine::Engine(Board& board) : Tavrin(board), HashTable(std::make_unique<TransTable>(TransTable::SEARCH, HASHSIZE)) {
+Engine::Engine(Board& board) : Tavrin(board), HashTable(std::make_unique<TransTable>(HASHSIZE)) {
     Tavrin.addObserver(this);
 }
 
@@ -12,13 +12,13 @@ void Engine::resetHash() {
     if (HashTable && HashTable->getSize() == HASHSIZE)
         HashTable->clear();
     else
-        HashTable = std::make_unique<TransTable>(TransTable::SEARCH, HASHSIZE);
+        HashTable = std::make_unique<TransTable>(HASHSIZE);
 }
 
 void Engine::resizeHash(int buckets) {
     // Build the new table before dropping the old one, so a failure keeps both
     // the size and the table as they were.
-    auto table = std::make_unique<TransTable>(TransTable::SEARCH, buckets);
+    auto table = std::make_unique<TransTable>(buckets);
     HashTable = std::move(table);
     HASHSIZE = buckets;
 }

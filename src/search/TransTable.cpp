@@ -9,16 +9,8 @@
 
 namespace {
 
-// Words per entry: two four-word slots per search bucket; the pawn and
-// evaluation entries are laid out by the evaluation.
-int64_t entryWidth(int kind) {
-    switch (kind) {
-        case TransTable::SEARCH: return 8;
-        case TransTable::PAWN: return 6;
-        case TransTable::EVAL: return 3;
-        default: throw std::invalid_argument("unknown hash table kind");
-    }
-}
+// Words per bucket: two four-word slots.
+constexpr int64_t BUCKET_WORDS = 8;
 
 constexpr int SCORE_OFFSET = 21000;
 // The score field is 16 bits wide; anything outside would carry into the type.
@@ -39,10 +31,9 @@ inline uint32_t packed(const int32_t* t, int index, int slot) {
 
 void TransTable::FreeWords::operator()(int32_t* p) const { std::free(p); }
 
-TransTable::TransTable(int kind, int entries) : type(kind), size(entries) {
-    const int64_t width = entryWidth(kind);
+TransTable::TransTable(int entries) : size(entries) {
     if (entries < 1) throw std::length_error("hash table size must be positive");
-    wordCount = static_cast<int64_t>(entries) * width;
+    wordCount = static_cast<int64_t>(entries) * BUCKET_WORDS;
     if (wordCount > std::numeric_limits<int32_t>::max())
         throw std::length_error("hash table too large");
     // calloc hands back zeroed pages lazily, so a large table costs nothing until

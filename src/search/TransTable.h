@@ -1,8 +1,7 @@
 #pragma once
-// A fixed-size hash table held as one flat array of 32-bit words. Kind 0 is the
-// search's transposition table: bucket i is words 8i..8i+7, two slots of four
-// words (key, second key, move, packed data). Kinds 1 and 2 are the pawn table
-// (6 words an entry) and the evaluation table (3 words an entry).
+// The search's transposition table, held as one flat array of 32-bit words:
+// bucket i is words 8i..8i+7, two slots of four words (key, second key, move,
+// packed data).
 //
 // Packed data word of a search slot:
 //   bits  0-15  score + 21000
@@ -16,16 +15,14 @@
 
 class TransTable {
 public:
-    static constexpr int SEARCH = 0, PAWN = 1, EVAL = 2;
     static constexpr int UPPER = 0, EXACT = 1, LOWER = 2, TERMINAL = 4;
     static constexpr int NO_MATCH = 1;
 
-    // Allocates size entries (buckets for kind 0) of zeroed words. Throws
-    // std::bad_alloc when the table cannot be had, std::length_error when
-    // size is not positive or its word count does not fit.
-    TransTable(int kind, int size);
+    // Allocates size buckets of zeroed words. Throws std::bad_alloc when the
+    // table cannot be had, std::length_error when size is not positive or its
+    // word count does not fit.
+    explicit TransTable(int size);
 
-    int getKind() const { return type; }
     int getSize() const { return size; }
     int getHashCount() const { return hashCount; }
     // Sets every word to 0.
@@ -43,7 +40,7 @@ public:
     void addHash(int index, int32_t key, int32_t key2, int32_t move, int score, int depth, int type,
                  int nullFail, int age);
 
-    // Raw words, for the tables whose entry formats their owners define.
+    // The raw words, for the tests of the slot layout.
     int32_t* words() { return Table.get(); }
     const int32_t* words() const { return Table.get(); }
 
@@ -52,7 +49,6 @@ private:
         void operator()(int32_t* p) const;
     };
     std::unique_ptr<int32_t[], FreeWords> Table;
-    int type;
     int size;
     int hashCount = 0;
     int64_t wordCount;

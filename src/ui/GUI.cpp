@@ -12,16 +12,13 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QVBoxLayout>
-#include <bit>
 #include <fstream>
 
-#include "notation/HistoryWriter.h"
+#include "board/GameEnd.h"
 #include "ui/BoardView.h"
 #include "ui/PromotionDialog.h"
 
 namespace {
-
-constexpr uint64_t LIGHT_SQUARES = 0x55AA55AA55AA55AAULL;
 
 QString trimmed(const std::string& entry) { return QString::fromStdString(entry).trimmed(); }
 
@@ -34,8 +31,8 @@ void GUI::BoardLink::update() {
     gui.updateBoard();
 }
 
-GUI::GUI(Board& board, Engine& engine, std::ostream& output, QWidget* parent)
-    : QMainWindow(parent), Tavrin(board), theSearch(engine), out(output) {
+GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, std::ostream& output, QWidget* parent)
+    : QMainWindow(parent), Tavrin(board), writer(record), theSearch(engine), out(output) {
     setWindowTitle(QStringLiteral("Tavrin"));
 
     auto* contentPane = new QWidget(this);
@@ -157,7 +154,7 @@ void GUI::printText(const QString& text) {
 
 void GUI::updateBoard() {
     QString record;
-    for (const std::string& entry : Tavrin.writer.getHistory()) {
+    for (const std::string& entry : writer.getHistory()) {
         record += QString::fromStdString(entry);
         record += QLatin1Char(' ');
     }
@@ -267,7 +264,7 @@ void GUI::engineFinished(int id) {
     worker.join();
     updateBoard();
     if (Tavrin.recordedPlies() > pliesAtSearch) {
-        printText(QStringLiteral("best move is ") + trimmed(Tavrin.writer.getHistory().back()));
+        printText(QStringLiteral("best move is ") + trimmed(writer.getHistory().back()));
     }
     afterMove();
 }
@@ -288,44 +285,16 @@ void GUI::stopEngine(bool takeBackMove) {
 
 QString GUI::gameResult() {
     std::array<int32_t, Global::MAX_MOVES> moves;
-    if (theSearch.getLegalMoves(moves.data()) == 0) {
-        if (!theSearch.inCheck(Tavrin.turn)) return QStringLiteral("Stalemate, the game is drawn");
-        return Tavrin.turn == Side::WHITE ? QStringLiteral("Checkmate, Black wins")
-                                          : QStringLiteral("Checkmate, White wins");
+    switch (GameEnd::judge(Tavrin, theSearch.getLegalMoves(moves.data()) > 0)) {
+        case GameEnd::NONE: return {};
+        case GameEnd::WHITE_WINS: return QStringLiteral("Checkmate, White wins");
+        case GameEnd::BLACK_WINS: return QStringLiteral("Checkmate, Black wins");
+        case GameEnd::STALEMATE: return QStringLiteral("Stalemate, the game is drawn");
+        case GameEnd::FIFTY_MOVES: return QStringLiteral("Draw by the fifty-move rule");
+        case GameEnd::THREEFOLD_REPETITION: return QStringLiteral("Draw by threefold repetition");
+        case GameEnd::INSUFFICIENT_MATERIAL: return QStringLiteral("Draw by insufficient material");
     }
-    if (Tavrin.drawCount >= 100) return QStringLiteral("Draw by the fifty-move rule");
-    if (repetitions() >= 3) return QStringLiteral("Draw by threefold repetition");
-    if (insufficientMaterial()) return QStringLiteral("Draw by insufficient material");
     return {};
-}
-
-int GUI::repetitions() {
-    // Walks back through the plies since the last capture or pawn move (none
-    // before them can repeat the position) and forth again, unrecorded, counting
-    // the positions with both keys of the current one. The repetition table
-    // cannot answer this: it does not hold the set-up position.
-    const int32_t key = Tavrin.hashValue, key2 = Tavrin.hashValue2;
-    const int plies = Tavrin.recordedPlies();
-    const int back = qMin(plies, Tavrin.drawCount);
-    int count = 1;
-    for (int i = 1; i <= back; ++i) {
-        Tavrin.unMake(Tavrin.recordedMove(plies - i), false, false);
-        if (Tavrin.hashValue == key && Tavrin.hashValue2 == key2) ++count;
-    }
-    for (int i = back; i >= 1; --i) Tavrin.makeMove(Tavrin.recordedMove(plies - i), false, false);
-    return count;
-}
-
-bool GUI::insufficientMaterial() const {
-    const auto& pb = Tavrin.pieceBoard;
-    const uint64_t heavy = pb[Piece::WPAWN] | pb[Piece::BPAWN] | pb[Piece::WROOK] | pb[Piece::BROOK] |
-                           pb[Piece::WQUEEN] | pb[Piece::BQUEEN];
-    if (heavy != 0) return false;
-    const uint64_t knights = pb[Piece::WKNIGHT] | pb[Piece::BKNIGHT];
-    const uint64_t bishops = pb[Piece::WBISHOP] | pb[Piece::BBISHOP];
-    if (std::popcount(knights | bishops) <= 1) return true;
-    // Bishops all on one colour of square can never give mate.
-    return knights == 0 && ((bishops & LIGHT_SQUARES) == 0 || (bishops & ~LIGHT_SQUARES) == 0);
 }
 
 // ---- menus ----------------------------------------------------------------------------------
@@ -441,7 +410,7 @@ bool GUI::saveGame(const QString& path) {
     for (const char* tag : {"Event", "Site", "Date", "Round", "White", "Black", "TimeControl", "Result"}) {
         file << '[' << tag << " \"\"]\n";
     }
-    for (const std::string& entry : Tavrin.writer.getHistory()) file << entry;
+    for (const std::string& entry : writer.getHistory()) file << entry;
     file.close();
     return !file.fail();
 }
@@ -449,7 +418,7 @@ bool GUI::saveGame(const QString& path) {
 void GUI::loadGame(const QString& path) {
     stopEngine(false);
     loading = true;
-    const HistoryWriter::LoadResult result = Tavrin.writer.loadGame(path.toStdString());
+    const HistoryWriter::LoadResult result = writer.loadGame(path.toStdString());
     loading = false;
     if (!result.opened) {
         printText(QStringLiteral("File Initialization Failed"));

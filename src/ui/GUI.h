@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "board/Board.h"
+#include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
 
@@ -36,10 +37,11 @@ class GUI : public QMainWindow {
     Q_OBJECT
 public:
     // out receives the "undo" line of the Undo item.
-    GUI(Board& board, Engine& engine, std::ostream& out, QWidget* parent = nullptr);
+    GUI(Board& board, HistoryWriter& record, Engine& engine, std::ostream& out, QWidget* parent = nullptr);
     ~GUI() override;
 
     Board& Tavrin;
+    HistoryWriter& writer;
     Engine& theSearch;
 
     // The side the engine plays (-1 White, 1 Black) and its search limits.
@@ -126,8 +128,6 @@ private:
     void setHash(int megabytes, int buckets);
     // The end of the game in the current position, or an empty text.
     QString gameResult();
-    int repetitions();
-    bool insufficientMaterial() const;
 
     std::ostream& out;
     BoardLink link{*this};

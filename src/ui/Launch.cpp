@@ -26,14 +26,14 @@ bool haveDisplay() {
 
 bool windowAvailable() { return true; }
 
-int launchWindow(Board& board, Engine& engine, ConsoleReader& reader, int argc, char** argv) {
+int launchWindow(Board& board, HistoryWriter& writer, Engine& engine, ConsoleReader& reader, int argc, char** argv) {
     if (!haveDisplay()) {
         std::cout << "info string the play window needs a display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset"
                   << std::endl;
         return 1;
     }
     QApplication app(argc, argv);
-    GUI gui(board, engine, std::cout);
+    GUI gui(board, writer, engine, std::cout);
     QObject::connect(&gui, &GUI::exitRequested, &app, [&app] { app.exit(0); });
 
     // Lines typed while the window is open: "quit" ends the program, the rest

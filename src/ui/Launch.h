@@ -3,15 +3,16 @@
 // window is unavailable and launchWindow returns 1 at once, printing nothing.
 
 class Board;
+class HistoryWriter;
 class Engine;
 class ConsoleReader;
 
 // Whether this build has the play window.
 bool windowAvailable();
 
-// Opens the play window on the shared board and engine and runs it until the
+// Opens the play window on the shared board, its record and the engine and runs it until the
 // window's Exit, its close button, or a console line beginning with "quit"
 // (other console lines are ignored while the window is open). Returns 0 then.
 // Without a display (none of DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM set) it
 // prints one "info string" line and returns 1 without starting Qt.
-int launchWindow(Board& board, Engine& engine, ConsoleReader& reader, int argc, char** argv);
+int launchWindow(Board& board, HistoryWriter& writer, Engine& engine, ConsoleReader& reader, int argc, char** argv);

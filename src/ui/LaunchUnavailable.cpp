@@ -4,4 +4,4 @@
 
 bool windowAvailable() { return false; }
 
-int launchWindow(Board&, Engine&, ConsoleReader&, int, char**) { return 1; }
+int launchWindow(Board&, HistoryWriter&, Engine&, ConsoleReader&, int, char**) { return 1; }

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board.setStartPosition();
 
     std::ostringstream out, err;
-    Main driver(board, engine, fuzz::endedReader(), out, err);
+    Main driver(board, session->writer, engine, fuzz::endedReader(), out, err);
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         for (std::string line : fuzz::splitLines(text)) {

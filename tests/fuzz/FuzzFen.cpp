@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view moves = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + 1);
     try {
         board.acceptFen(fen);
-        board.writer.acceptMoves(moves);
+        session->writer.acceptMoves(moves);
         engine.perft = 0;
         engine.Perft(board.getTurn(), 2);
     } catch (const std::exception&) {

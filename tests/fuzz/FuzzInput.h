@@ -11,6 +11,7 @@
 
 #include "board/Board.h"
 #include "io/ConsoleReader.h"
+#include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 
 namespace fuzz {
@@ -37,9 +38,10 @@ inline std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-// One board and engine for the whole fuzzing run, as in a long-lived engine.
+// One board, record and engine for the whole fuzzing run, as in a long-lived engine.
 struct Session {
     Board board;
+    HistoryWriter writer{board};
     Engine engine{board};
     Session() { board.newGame(); }
 };

@@ -24,6 +24,7 @@
 
 #include "board/Board.h"
 #include "io/ConsoleReader.h"
+#include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 #include "ui/BoardView.h"
 #include "ui/GUI.h"
@@ -86,7 +87,7 @@ protected:
 
     // Opens the window on the board as it stands, the engine searching 2 plies.
     GUI& open(bool shallow = true) {
-        gui = std::make_unique<GUI>(board, engine, out);
+        gui = std::make_unique<GUI>(board, writer, engine, out);
         if (shallow) gui->searchDepth = 2;
         gui->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(gui.get()));
@@ -114,9 +115,10 @@ protected:
 
     QStringList statusLines() const { return gui->theText->toPlainText().split('\n'); }
     QString lastStatus() const { return statusLines().last(); }
-    std::vector<std::string> record() const { return board.writer.getHistory(); }
+    std::vector<std::string> record() const { return writer.getHistory(); }
 
     Board board;
+    HistoryWriter writer{board};
     Engine engine{board};
     std::ostringstream out;
     std::unique_ptr<GUI> gui;
@@ -461,7 +463,7 @@ TEST_F(Window, ThreefoldRepetitionEndsTheGameAndUndoResumesIt) {
 
 TEST_F(Window, SaveWritesTheTagsThenTheRecord) {
     GUI& g = open();
-    ASSERT_TRUE(board.writer.acceptMoves("e2e4 e7e5 g1f3"));
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3"));
     const std::string path = (dir / "game.pgn").string();
     ASSERT_TRUE(g.saveGame(QString::fromStdString(path)));
     EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 ");
@@ -475,20 +477,20 @@ TEST_F(Window, SaveWritesTheTagsThenTheRecord) {
         dialog->selectFile(QString::fromStdString(path));
         static_cast<QDialog*>(dialog)->accept();
     });
-    board.writer.acceptMoves("b8c6");
+    writer.acceptMoves("b8c6");
     g.save->trigger();
     EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
 
     // A cancelled dialog writes nothing.
     QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
-    board.writer.acceptMoves("f1c4");
+    writer.acceptMoves("f1c4");
     g.save->trigger();
     EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
 }
 
 TEST_F(Window, SavedGameLoadsBackAsItWas) {
     GUI& g = open();
-    ASSERT_TRUE(board.writer.acceptMoves("e2e4 d7d5 e4d5 g8f6 f1b5 c7c6 d5c6 d8d2 b1d2 b7b6 c6c7 c8d7 c7b8n"));
+    ASSERT_TRUE(writer.acceptMoves("e2e4 d7d5 e4d5 g8f6 f1b5 c7c6 d5c6 d8d2 b1d2 b7b6 c6c7 c8d7 c7b8n"));
     const std::string path = (dir / "game.pgn").string();
     ASSERT_TRUE(g.saveGame(QString::fromStdString(path)));
     const std::vector<std::string> saved = record();
@@ -590,7 +592,7 @@ TEST_F(Window, PieceImagesShowBothColours) {
 TEST_F(Window, WindowAfterAFewMoves) {
     GUI& g = open();
     g.resize(980, 660);
-    ASSERT_TRUE(board.writer.acceptMoves("e2e4 e7e5 g1f3 b8c6 f1b5 a7a6"));
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3 b8c6 f1b5 a7a6"));
     g.printText("best move is a6");
     QApplication::processEvents();
     const QImage shot = g.grab().toImage();
@@ -617,6 +619,7 @@ TEST(Launch, WithoutADisplayItSaysSoAndReturns) {
         ::unsetenv(n);
     }
     Board board;
+    HistoryWriter writer(board);
     Engine engine(board);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -624,7 +627,7 @@ TEST(Launch, WithoutADisplayItSaysSoAndReturns) {
     char name[] = "tavrin";
     char* argv[] = {name, nullptr};
     testing::internal::CaptureStdout();
-    const int status = launchWindow(board, engine, reader, 1, argv);
+    const int status = launchWindow(board, writer, engine, reader, 1, argv);
     const std::string printed = testing::internal::GetCapturedStdout();
     for (std::size_t i = 0; i < saved.size(); ++i) {
         if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
@@ -640,6 +643,7 @@ TEST(Launch, WithoutADisplayItSaysSoAndReturns) {
 int launchAndQuit() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Board board;
+    HistoryWriter writer(board);
     board.newGame();
     Engine engine(board);
     int fds[2];
@@ -649,7 +653,7 @@ int launchAndQuit() {
     if (::write(fds[1], lines, sizeof lines - 1) != static_cast<ssize_t>(sizeof lines - 1)) return 4;
     char name[] = "tavrin";
     char* argv[] = {name, nullptr};
-    const int status = launchWindow(board, engine, reader, 1, argv);
+    const int status = launchWindow(board, writer, engine, reader, 1, argv);
     return status == 0 && board.recordedPlies() == 0 ? 0 : 5;
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+// The evaluation's caches: direct-mapped tables of plain entries that always
+// replace. A key's slot is |key mod entries|. An entry whose key (its first
+// word) is 0 is empty and never matches, so emptying a table only has to
+// clear that word of every entry.
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+#include "board/Global.h"
+
+// Evaluation-table entry: both position keys and the score for the side to move.
+struct EvalEntry {
+    int32_t key, key2, score;
+};
+
+// Pawn-table entry: the second pawn key, the pawn-structure score, the file
+// words of White and Black and the passed pawns.
+struct PawnEntry {
+    int32_t key, score, wFile, bFile;
+    Bitboard passed;
+};
+
+static_assert(sizeof(EvalEntry) == 12 && sizeof(PawnEntry) == 24, "the options count entries of these sizes");
+
+template <class Entry>
+class EvalCache {
+    static_assert(std::is_trivial_v<Entry> && sizeof(Entry) % sizeof(int32_t) == 0);
+
+public:
+    // entries zeroed entries. Throws std::length_error when entries is not
+    // positive or the table would hold more 32-bit words than an int can count,
+    // std::bad_alloc when the memory cannot be had.
+    explicit EvalCache(int entries) : size(entries) {
+        constexpr int64_t WORDS = sizeof(Entry) / sizeof(int32_t);
+        if (entries < 1) throw std::length_error("hash table size must be positive");
+        if (static_cast<int64_t>(entries) * WORDS > std::numeric_limits<int32_t>::max())
+            throw std::length_error("hash table too large");
+        // calloc hands back zeroed pages lazily: a large table costs nothing
+        // until the evaluation writes to it.
+        void* p = std::calloc(static_cast<std::size_t>(entries), sizeof(Entry));
+        if (p == nullptr) throw std::bad_alloc();
+        table.reset(static_cast<Entry*>(p));
+    }
+
+    int getSize() const { return size; }
+    // Slot of a key.
+    int index(int32_t key) const {
+        const int i = key % size;
+        return i < 0 ? -i : i;
+    }
+    Entry& operator[](int i) { return table[i]; }
+    const Entry& operator[](int i) const { return table[i]; }
+
+    // Empties every entry, leaving all but its key as it was.
+    void clear() {
+        for (int i = 0; i < size; ++i) table[i].key = 0;
+    }
+
+private:
+    struct Free {
+        void operator()(Entry* p) const { std::free(p); }
+    };
+    std::unique_ptr<Entry[], Free> table;
+    int size;
+};
