@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "board/Board.h"
 #include "board/Squares.h"
 #include "board/Text.h"
+#include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 
 namespace {
@@ -66,8 +68,8 @@ Snapshot snap(const LoggedBoard& b) {
             b.pawnHash, b.pawnHash2, b.log.entries};
 }
 
-// The four keys computed from scratch, for a board whose game began with newGame:
-// pieces, castle rights, the side to move and a double step's en passant file.
+// The four keys computed from scratch, however the position was reached: pieces,
+// castle rights, the side to move and a double step's en passant file.
 void expectKeysFromScratch(const Board& b) {
     int32_t h1 = Board::wCastleHash[b.wCastle] ^ Board::bCastleHash[b.bCastle];
     int32_t h2 = Board::wCastleHash2[b.wCastle] ^ Board::bCastleHash2[b.bCastle];
@@ -334,7 +336,8 @@ TEST(Fen, StartPositionMatchesNewGame) {
     EXPECT_EQ(a.pieceBoard, b.pieceBoard);
     EXPECT_EQ(a.hashValue, b.hashValue);
     EXPECT_EQ(a.hashValue2, b.hashValue2);
-    EXPECT_EQ(a.pawnHash ^ 1, b.pawnHash);
+    EXPECT_EQ(a.pawnHash, b.pawnHash);
+    EXPECT_EQ(a.pawnHash2, b.pawnHash2);
     EXPECT_EQ(a.wCastle, b.wCastle);
     EXPECT_EQ(b.moveCount, 0);
 }
@@ -375,16 +378,53 @@ TEST(Fen, FieldsAreRead) {
     // A stray character in a rank places nothing and consumes no square.
     auto b = fromFen("4k3/8/8/8/4x4/8/8/4K3 w - - 0 1");
     EXPECT_EQ(b->bitboard, squares({"e8", "e1"}));
-    // Keys hold only pieces and castle rights, whatever the side to move.
-    auto k = fromFen("4k3/8/8/8/8/8/8/4K3 b - - 12 40");
-    EXPECT_EQ(k->hashValue, Board::pHash[60][10] ^ Board::pHash[4][4] ^ Board::wCastleHash[0] ^ Board::bCastleHash[0]);
-    EXPECT_EQ(k->pawnHash, 0);
+    // The move counters may be left out: a fresh clock at move one.
+    for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 b - -", "4k3/8/8/8/8/8/8/4K3 b - - 7"}) {
+        auto p = fromFen(fen);
+        EXPECT_EQ(p->turn, Side::BLACK) << fen;
+        EXPECT_EQ(p->drawCount, fen[std::strlen(fen) - 1] == '7' ? 7 : 0) << fen;
+        EXPECT_EQ(p->moveCount, 0) << fen;
+    }
+}
+
+// A position has one key however it was reached: set up from its FEN, or by the
+// moves that lead to it; the side to move and the en passant square count.
+TEST(Fen, KeysAreThoseTheMovesWouldHaveMade) {
+    const struct {
+        const char* moves;
+        const char* fen;
+    } cases[] = {
+        {"e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+        {"g1f3", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1"},
+        {"e2e4 d7d5 e4e5 f7f5", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"},
+        {"e2e4 e7e5 e1e2 e8e7", "rnbq1bnr/ppppkppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR w - - 2 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Board played;
+        HistoryWriter writer(played);
+        played.newGame();
+        ASSERT_TRUE(writer.acceptMoves(c.moves));
+        auto set = fromFen(c.fen);
+        EXPECT_EQ(set->piece_in_square, played.piece_in_square);
+        EXPECT_EQ(set->hashValue, played.hashValue);
+        EXPECT_EQ(set->hashValue2, played.hashValue2);
+        EXPECT_EQ(set->pawnHash, played.pawnHash);
+        EXPECT_EQ(set->pawnHash2, played.pawnHash2);
+        expectKeysFromScratch(*set);
+    }
+    // The same placement with the other side to move is another position.
+    auto white = fromFen("4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1");
+    auto black = fromFen("4k3/8/8/3q4/8/8/3R4/4K3 b - - 0 1");
+    EXPECT_NE(white->hashValue, black->hashValue);
+    EXPECT_NE(white->hashValue2, black->hashValue2);
+    EXPECT_EQ(white->pawnHash, black->pawnHash);
 }
 
 TEST(Fen, BadTextIsRefusedWithoutTouchingTheBoard) {
     const char* bad[] = {
         "",
-        "8/8/8/8/8/8/8/K6k w - -",                       // too few fields
+        "8/8/8/8/8/8/8/K6k w -",                         // too few fields
         "8/8/8/8/8/8/8/K6k w - - x 1",                   // clock not a number
         "8/8/8/8/8/8/8/K6k w - - 0 1.5",                 // move number not a number
         "8/8/8/8/8/8/8/K6k w - - 0 99999999999",         // move number overflows

@@ -119,3 +119,33 @@ TEST(Search, CrowdedRoot) {
     s.go(3);
     EXPECT_EQ(s.lastScore(), "mate 1");
 }
+
+// A placement searched with one side to move leaves nothing in the tables that a
+// search with the other side to move can take for its own: it finds no table
+// move at its root and plays and scores as a fresh engine does. (Node counts may
+// differ by the odd genuine transposition, which the table rightly shares.)
+TEST(Search, TheOtherSideToMoveIsAnotherPosition) {
+    const char* placements[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
+        "4k3/8/8/3q4/8/8/3R4/4K3",
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8",
+    };
+    for (const char* placement : placements) {
+        SCOPED_TRACE(placement);
+        const std::string white = std::string(placement) + " w - - 0 1";
+        const std::string black = std::string(placement) + " b - - 0 1";
+        Searcher reused(white.c_str());
+        reused.go(3);
+        reused.board->acceptFen(black);
+        int32_t tableMoves[2];
+        const int index = static_cast<int>(static_cast<uint32_t>(reused.board->hashValue) %
+                                           static_cast<uint32_t>(reused.engine.HashTable->getSize()));
+        EXPECT_EQ(reused.engine.getHashMoves(index, tableMoves), 0);
+        reused.info.clear();
+        const std::string move = reused.go(3);
+        Searcher fresh(black.c_str());
+        EXPECT_EQ(move, fresh.go(3));
+        EXPECT_EQ(reused.lastScore(), fresh.lastScore());
+    }
+}

@@ -40,7 +40,7 @@ public:
         fromEngine = out[0];
     }
     ~EngineProcess() {
-        close(toEngine);
+        if (toEngine >= 0) close(toEngine);
         close(fromEngine);
         if (pid > 0) {
             kill(pid, SIGKILL);
@@ -80,6 +80,25 @@ public:
         }
         ADD_FAILURE() << "no line beginning with \"" << prefix << "\"";
         return lines;
+    }
+    // Closes the engine's standard input, as a front end that goes away does.
+    void closeInput() {
+        close(toEngine);
+        toEngine = -1;
+    }
+    // The exit status once the process has ended, or nothing if it is still
+    // running after timeoutMs.
+    std::optional<int> exitStatusWithin(int timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return std::nullopt;
     }
     int exitStatus() {
         int status = 0;
@@ -190,6 +209,39 @@ TEST(UciSession, GoParametersInAnyOrder) {
     e.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
     e.send("go depth 3");
     EXPECT_EQ(e.readLine(), "bestmove 0000");
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+// A front end that closes the engine's input mid-search is gone: the search
+// stops and the process ends at once with status 0, with no answer.
+TEST(UciSession, EndOfInputDuringASearchIsQuit) {
+    for (const char* go : {"go infinite", "go depth 40", "go wtime 600000 btime 600000"}) {
+        SCOPED_TRACE(go);
+        EngineProcess e;
+        startUci(e);
+        e.send(go);
+        e.readUntil("info depth 3");
+        e.closeInput();
+        EXPECT_EQ(e.exitStatusWithin(10000), std::optional<int>(0));
+        while (const auto line = e.readLine(1000)) EXPECT_EQ(line->rfind("bestmove", 0), std::string::npos) << *line;
+    }
+}
+
+// Test suites and some front ends leave out the two move counters.
+TEST(UciSession, FenWithoutItsCounters) {
+    EngineProcess e;
+    startUci(e);
+    for (const char* fen : {"4k3/8/8/8/8/8/4P3/4K3 w - -", "4k3/8/8/8/8/8/4P3/4K3 w - - 0",
+                            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -"}) {
+        SCOPED_TRACE(fen);
+        e.send(std::string("position fen ") + fen);
+        e.send("go depth 3");
+        const auto lines = e.readUntil("bestmove ");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2].rfind("info depth 3 ", 0), 0u);
+        EXPECT_NE(lines.back(), "bestmove 0000");
+    }
     e.send("quit");
     EXPECT_EQ(e.exitStatus(), 0);
 }

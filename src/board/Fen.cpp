@@ -1,6 +1,6 @@
 // Position set-up from Forsyth-Edwards Notation.
 //
-// The reader walks the six fields as they come and forgives stray characters in
+// The reader walks the fields as they come and forgives stray characters in
 // the placement, castling letters other than KQkq and en passant texts that name
 // no square. It refuses, before the board is touched, text it cannot walk through
 // (missing fields, a bad number, placement past a1) and positions the board
@@ -8,6 +8,7 @@
 // or a side not to move whose king is attacked.
 
 #include <bit>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,7 +69,9 @@ int homeRights(int value, bool kingHome, bool kingRook, bool queenRook) {
 
 void Board::acceptFen(std::string_view fen) {
     const std::vector<std::string_view> fields = splitFields(fen);
-    if (fields.size() < 6) fail("it needs six fields");
+    // The two move counters may be left out, as test suites and some front ends
+    // do: they then read as a fresh clock at move one.
+    if (fields.size() < 4) fail("it needs at least four fields");
 
     // Placement: eight rank texts, each read from its last character, h8 down to a1.
     Setup setup;
@@ -111,8 +114,8 @@ void Board::acceptFen(std::string_view fen) {
     int passant = -1;
     if (fields[3][0] != '-') passant = Squares::getNumericPosition(fields[3]);
 
-    const auto clock = Text::tryParseInt(fields[4]);
-    const auto moveNumber = Text::tryParseInt(fields[5]);
+    const auto clock = fields.size() > 4 ? Text::tryParseInt(fields[4]) : std::optional<int>(0);
+    const auto moveNumber = fields.size() > 5 ? Text::tryParseInt(fields[5]) : std::optional<int>(1);
     if (!clock) fail("the halfmove clock is not a number");
     if (!moveNumber) fail("the move number is not a number");
 
@@ -152,9 +155,12 @@ void Board::acceptFen(std::string_view fen) {
         if (!valid) passant = -1;
     }
 
-    // Everything is known good: set the board.
+    // Everything is known good: set the board. The keys come out exactly as the
+    // moves that reached the position would have left them (the pawn keys start
+    // where the start position's do, the side to move and an en passant square
+    // count), so that a position has one key however it was reached.
     clearPosition();
-    pawnHash = pawnHash2 = 0;
+    pawnHash = pawnHash2 = 1;
     for (int s = 0; s < 64; ++s) {
         const int p = sq[s];
         if (p == Piece::NONE) continue;
@@ -177,6 +183,17 @@ void Board::acceptFen(std::string_view fen) {
     moveCount = count > MAX_COUNT ? MAX_COUNT + (count & 1) : count;
     hashValue ^= bCastleHash[bCastle] ^ wCastleHash[wCastle];
     hashValue2 ^= bCastleHash2[bCastle] ^ wCastleHash2[wCastle];
+    if (side == Side::BLACK) {
+        hashValue ^= bHashMove;
+        hashValue2 ^= bHashMove2;
+    }
+    if (passantB != -1) {
+        hashValue ^= passantHashB[passantB & 7];
+        hashValue2 ^= passantHashB2[passantB & 7];
+    } else if (passantW != -1) {
+        hashValue ^= passantHashW[passantW & 7];
+        hashValue2 ^= passantHashW2[passantW & 7];
+    }
     resetGameState();
     notifyObservers();
 }

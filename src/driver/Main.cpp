@@ -46,6 +46,8 @@ std::optional<std::string> Main::nextLine() {
 }
 
 bool Main::stopRequested() {
+    // Read before draining: once the input has ended, every line is queued.
+    const bool inputEnded = reader.ended();
     while (std::optional<std::string> line = reader.poll()) {
         if (*line == "stop") return true;
         if (startsWith(*line, "quit")) {
@@ -56,6 +58,12 @@ bool Main::stopRequested() {
             say("readyok");
         else
             pending.push_back(std::move(*line));
+    }
+    // Nobody is left to send "stop" or read the answer: the end of the input
+    // during a search is "quit".
+    if (inputEnded) {
+        quitRequested = true;
+        return true;
     }
     return false;
 }
@@ -254,7 +262,11 @@ void Main::go(const std::string& cmd) {
     if (limits.infinite && !theSearch.stop) {
         for (;;) {
             std::optional<std::string> line = reader.readLine();
-            if (!line || *line == "stop") break;
+            if (!line) {
+                quitRequested = true;
+                return;
+            }
+            if (*line == "stop") break;
             if (startsWith(*line, "quit")) {
                 quitRequested = true;
                 return;

@@ -46,3 +46,8 @@ std::optional<std::string> ConsoleReader::poll() {
     shared->lines.pop_front();
     return line;
 }
+
+bool ConsoleReader::ended() {
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    return shared->ended;
+}

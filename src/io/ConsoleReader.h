@@ -57,6 +57,8 @@ public:
     std::optional<std::string> readLine();
     // The next line if one is waiting, without blocking.
     std::optional<std::string> poll();
+    // Whether the input has ended (lines may still be waiting).
+    bool ended();
 
 private:
     struct Shared {
