@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/Board.h"
+#include "board/Text.h"
 #include "notation/HistoryWriter.h"
+#include "search/Engine.h"
 
 namespace {
 
@@ -148,7 +151,11 @@ TEST(GameRecord, AlgebraicTextOfOneMove) {
         {"king step", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "e1f2", "Kf2"},
         {"knight, file letter", "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "b1d2", "Nbd2"},
         {"knight, rank digit", "4k3/8/8/8/8/3N4/8/3NK3 w - - 0 1", "d1f2", "N1f2"},
-        {"rank digit wins over file letter", "4k3/8/8/8/8/1N6/8/1N3NK1 w - - 0 1", "b1d2", "N1d2"},
+        {"file and rank when neither alone tells", "4k3/8/8/8/8/1N6/8/1N3NK1 w - - 0 1", "b1d2", "Nb1d2"},
+        {"three knights, rank digit", "7k/8/4N3/8/8/8/2N1N3/7K w - - 0 1", "e2d4", "Ne2d4"},
+        {"three knights, file letter", "7k/8/4N3/8/8/8/2N1N3/7K w - - 0 1", "e6d4", "N6d4"},
+        {"three queens", "7k/8/8/5Q2/8/8/8/3Q1Q1K w - - 0 1", "f1d3", "Qf1d3"},
+        {"a pinned rival is no candidate", "4k3/8/8/8/8/2N5/8/r1N1K3 w - - 0 1", "c3e2", "Ne2"},
         {"rook, file letter", "4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "a1d1", "Rad1"},
         {"rook, rank digit", "4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},
         {"blocked rook is no candidate", "4k3/8/8/8/8/8/8/R3K2R w - - 0 1", "a1d1", "Rd1"},
@@ -157,7 +164,9 @@ TEST(GameRecord, AlgebraicTextOfOneMove) {
         {"knight capture", "4k3/8/8/4p3/6N1/8/8/4K3 w - - 0 1", "g4e5", "Nxe5"},
         {"knight capture, file letter", "4k3/8/8/4p3/2N3N1/8/8/4K3 w - - 0 1", "g4e5", "Ngxe5"},
         {"enemy knight is no candidate", "4k3/8/2n5/4p3/6N1/8/8/4K3 w - - 0 1", "g4e5", "Nxe5"},
-        {"bishops never", "4k3/8/8/8/8/8/2B5/4K2B w - - 0 1", "c2e4", "Be4"},
+        {"bishops, file letter", "4k3/8/8/8/8/8/2B5/4K2B w - - 0 1", "c2e4", "Bce4"},
+        {"promoted bishop", "1B5k/8/8/8/8/8/8/2B4K w - - 0 1", "b8f4", "Bbf4"},
+        {"bishop of the other colour is no candidate", "4k3/8/8/8/8/8/2B5/4KB2 w - - 0 1", "c2e4", "Be4"},
         {"pawn push", START, "e2e4", "e4"},
         {"pawn capture", "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", "exd5"},
         {"pawns never", "4k3/8/8/4p3/3P1P2/8/8/4K3 w - - 0 1", "d4e5", "dxe5"},
@@ -504,3 +513,51 @@ TEST(RecordReader, UnreadableFileKeepsTheGame) {
 }
 
 }  // namespace
+
+// Every record the writer makes reads back as the game that was played: random
+// games from positions full of promotions (several pieces of a kind, pins),
+// castling and en passant, each move written, read back from the same set-up and
+// compared position by position.
+TEST(RecordReader, RandomGamesReadBackAsPlayed) {
+    const char* starts[] = {
+        START,
+        "k7/2P1PPP1/8/8/8/8/1pp1p3/7K w - - 0 1",
+        "r3k2r/1P4P1/8/2pP4/8/8/1p4p1/R3K2R w KQkq c6 0 1",
+        "1n2k1n1/PP4PP/8/8/8/8/pp4pp/1N2K1N1 b - - 0 1",
+    };
+    Board played;
+    HistoryWriter record(played);
+    Engine generator(played);
+    std::mt19937 rng(2026);
+    int moves = 0;
+    for (int game = 0; game < 2000; ++game) {
+        const char* start = starts[game % 4];
+        played.acceptFen(start);
+        std::vector<int32_t> keys;
+        for (int ply = 0; ply < 60; ++ply) {
+            int32_t legal[Global::MAX_MOVES];
+            const int n = generator.getLegalMoves(legal);
+            if (n == 0) break;
+            // Promotions whenever there are some, half of the time.
+            int32_t pick = legal[rng() % n];
+            if (rng() % 2 == 0)
+                for (int i = 0; i < n; ++i)
+                    if (MoveType::isPromotion(MoveFunctions::moveType(legal[i]))) pick = legal[(i + rng() % 4) % n];
+            played.makeMove(pick, true, true);
+            keys.push_back(played.hashValue2);
+        }
+        Board loaded;
+        HistoryWriter reader(loaded);
+        loaded.acceptFen(start);
+        const auto& entries = record.getHistory();
+        ASSERT_EQ(entries.size(), keys.size());
+        for (size_t i = 0; i < entries.size(); ++i, ++moves) {
+            const std::string text(Text::trim(entries[i]));
+            ASSERT_TRUE(reader.processMove(text)) << start << " ply " << i << ": " << text;
+            ASSERT_EQ(loaded.hashValue2, keys[i]) << start << " ply " << i << ": " << text;
+        }
+        EXPECT_EQ(loaded.piece_in_square, played.piece_in_square);
+        EXPECT_EQ(reader.getHistory(), entries);
+    }
+    EXPECT_GT(moves, 50000);
+}
