@@ -260,12 +260,13 @@ TEST(Evaluation, PawnTableHitAndMissAgree) {
     EXPECT_EQ(f.eval->pawnScore, pawns + 1000);
 }
 
-// A pawnless position set up from FEN has pawn keys 0, which an empty slot also
-// holds; it must still read its files as empty (7 for White, 0 for Black).
+// Pawn keys of 0 (which every empty slot also holds) must still read the files
+// as empty (7 for White, 0 for Black) rather than take an empty slot's words.
 TEST(Evaluation, PawnlessPositionDoesNotMatchAnEmptySlot) {
     Fixture f;
-    f.evalFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-    ASSERT_EQ(f.board->pawnHash2, 0);
+    f.board->acceptFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    f.board->pawnHash = f.board->pawnHash2 = 0;
+    f.eval->getEval(f.board->turn);
     for (int file = 0; file < 8; ++file) {
         EXPECT_EQ(f.eval->wPawnFileVals[file], 7);
         EXPECT_EQ(f.eval->bPawnFileVals[file], 0);
@@ -436,3 +437,36 @@ TEST(Evaluation, EveryPawnPlacementIsSymmetric) {
 }
 
 }  // namespace
+
+// The evaluation table is keyed to the side to move: the score cached for one
+// side is never read for the other.
+TEST(Evaluation, TheOtherSideToMoveMissesTheCache) {
+    for (const char* placement : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
+                                  "4k3/8/8/3q4/8/8/3R4/4K3", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR"}) {
+        SCOPED_TRACE(placement);
+        const std::string black = std::string(placement) + " b - - 0 1";
+        Fixture reused;
+        reused.evalFen(std::string(placement) + " w - - 0 1");
+        Fixture fresh;
+        EXPECT_EQ(reused.evalFen(black), fresh.evalFen(black));
+        // And the second look-up of the same position is a hit with that score.
+        EXPECT_EQ(reused.evalFen(black), fresh.evalFen(black));
+    }
+}
+
+// An armada of queens is worth a lot, but never a mate.
+TEST(Evaluation, ScoresStayBelowTheMateBand) {
+    Fixture f;
+    EXPECT_EQ(f.evalFen("7k/8/8/8/8/8/QQQQQQQ1/QQQQQQQK b - - 0 1"), -Evaluation2::MAX_SCORE);
+    EXPECT_EQ(f.evalFen("qqqqqqqk/qqqqqqq1/8/8/8/8/8/7K w - - 0 1"), -Evaluation2::MAX_SCORE);
+}
+
+// Eight attackers fill the count; the kind flags above it stay as they are.
+TEST(Evaluation, AttackCountStopsAtSeven) {
+    Fixture f;
+    f.evalFen("3r3k/8/1np1pn2/q2N3r/2b5/1R6/8/6K1 w - - 0 1");
+    const uint8_t d5 = f.eval->BB[35];
+    EXPECT_EQ(d5 & 7, 7);
+    EXPECT_EQ(d5 & ~7, Evaluation2::PAWN_BIT | Evaluation2::MINOR_BIT | Evaluation2::ROOK_BIT | Evaluation2::QUEEN_BIT);
+    EXPECT_GE(Evaluation2::signedEntry(d5), 0);  // no king among them
+}

@@ -3,6 +3,7 @@
 
 #include "eval/Evaluation2.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -236,7 +237,9 @@ int Evaluation2::getEval(int side) {
     const int score = material + pawnScore + mobility + centre + develop + castle + trapped +
                       wkingSafety + bkingSafety + endKingSafety + tempo + hung + passScore +
                       bishopEval + knightEval + rookEval + queenEval;
-    finalScore = side * score;
+    // Promoted armies can outweigh any real advantage; the score stays below the
+    // band the search keeps for mates, so that only a found mate reads as one.
+    finalScore = std::clamp(side * score, -MAX_SCORE, MAX_SCORE);
     addEvalHash(slot, finalScore);
     return finalScore;
 }

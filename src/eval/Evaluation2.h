@@ -7,7 +7,7 @@
 //
 // Attack maps WB (White's attacks) and BB (Black's), one byte per square. Marking
 // a square attacked by a piece of kind K is the byte operation
-//     entry = (entry + 1) | flag(K)
+//     entry = (entry + 1) | flag(K), the count staying at 7 once there,
 // so the low three bits count attackers and bits 3..7 form the set of attacker
 // kinds: pawn, minor, rook, queen, king. The king's flag is the byte's sign bit,
 // so an entry read as a signed byte is negative exactly when the king attacks.
@@ -37,6 +37,9 @@ public:
     Evaluation2& operator=(const Evaluation2&) = delete;
 
     Board& Tavrin;
+
+    // Largest static score either way: mate scores lie far beyond it.
+    static constexpr int MAX_SCORE = 9999;
 
     // Score of the current position for side (-1 White, +1 Black), which must be
     // the side to move: positive is good for it.
@@ -135,7 +138,10 @@ public:
 
     // An attack-map entry read as a signed byte.
     static int signedEntry(uint8_t e) { return static_cast<int8_t>(e); }
-    static void mark(uint8_t& e, int flag) { e = static_cast<uint8_t>((e + 1) | flag); }
+    // The count stops at seven, so that it never carries into the kind flags.
+    static void mark(uint8_t& e, int flag) {
+        e = static_cast<uint8_t>(((e & 7) == 7 ? e : e + 1) | flag);
+    }
 
 private:
     // ---- evaluation-table entry i ----
