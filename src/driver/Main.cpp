@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/Text.h"
+#include "search/TimeBudget.h"
 #include "notation/HistoryWriter.h"
 #include "search/SearchLimits.h"
 
@@ -248,7 +249,7 @@ Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
             err << "tavrin: a clock value of \"" << cmd << "\" is not a number" << std::endl;
             limits.time = 0;
         } else {
-            limits.time = static_cast<int>(std::clamp<int64_t>(clock / movesToGo + increment - 200, 0, INT32_MAX));
+            limits.time = static_cast<int>(std::min<int64_t>(TimeBudget::forMove(clock, increment, movesToGo), INT32_MAX));
         }
     }
     return limits;
