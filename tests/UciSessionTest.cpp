@@ -245,3 +245,21 @@ TEST(UciSession, FenWithoutItsCounters) {
     e.send("quit");
     EXPECT_EQ(e.exitStatus(), 0);
 }
+
+// After "ucinewgame" the same position and search print the same lines: nothing
+// of the previous game (table, history counters, killers) steers the search.
+TEST(UciSession, SearchesRepeatAfterANewGame) {
+    EngineProcess e;
+    startUci(e);
+    std::vector<std::string> runs[3];
+    for (auto& lines : runs) {
+        e.send("ucinewgame");
+        e.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 moves e2a6 b4c3");
+        e.send("go depth 6");
+        lines = e.readUntil("bestmove ");
+    }
+    EXPECT_EQ(runs[1], runs[0]);
+    EXPECT_EQ(runs[2], runs[0]);
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}

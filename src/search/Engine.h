@@ -78,7 +78,14 @@ public:
     // Sort keys of the list being generated, index-aligned with it.
     std::array<int, Global::MAX_MOVES> moveOrder{};
 
-    void newGameStarted() override { resetHash(); }
+    // A new game searches as a fresh engine would: empty table, no history
+    // counters, no killers, so that the same search prints the same lines.
+    void newGameStarted() override {
+        resetHash();
+        Hist = {};
+        Hist2 = {};
+        killerMoves = {};
+    }
 
     // ---- search ----------------------------------------------------------------------
     // The evaluation the quiescence search calls.
