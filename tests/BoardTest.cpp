@@ -486,3 +486,27 @@ TEST(Attacks, Castling) {
         EXPECT_EQ(b->getBKingCastle(60), c.black);
     }
 }
+
+// The FEN a board writes reads back as the same position with the same keys.
+TEST(Fen, WrittenFenReadsBack) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 2",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b Kq - 3 17",
+        "8/8/8/8/8/8/8/K6k w - - 99 200",
+        "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1",
+    };
+    for (const char* fen : fens) {
+        auto a = fromFen(fen);
+        EXPECT_EQ(a->getFen(), fen);
+        auto b = fromFen(a->getFen().c_str());
+        EXPECT_EQ(b->hashValue, a->hashValue) << fen;
+        EXPECT_EQ(b->hashValue2, a->hashValue2) << fen;
+    }
+    // The move number goes on from the set-up position's.
+    auto b = fromFen("4k3/8/8/8/8/8/8/4K3 b - - 5 17");
+    b->makeMove(makeMove(*b, sq("d8"), sq("e8")), false, false);
+    EXPECT_EQ(b->getFen(), "3k4/8/8/8/8/8/8/4K3 w - - 6 18");
+    b->makeMove(makeMove(*b, sq("d1"), sq("e1")), false, false);
+    EXPECT_EQ(b->getFen(), "3k4/8/8/8/8/8/8/3K4 b - - 7 18");
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -87,6 +88,28 @@ TEST(Driver, Commands) {
         EXPECT_EQ(afterBanner(run), c.expected);
         EXPECT_EQ(run.status, 0);
     }
+}
+
+// "d" and "eval" show the position and its evaluation and change nothing.
+TEST(Driver, BoardAndEvaluationViews) {
+    const EngineRun run =
+        runEngine("uci\nposition startpos moves e2e4 c7c5\nd\neval\nd\nperft 1\nposition fen 8/8/8/8/8/8/8/K6k b - -\nd\nquit\n");
+    const auto out = afterBanner(run);
+    std::vector<std::string> fens, checks;
+    for (const std::string& line : out) {
+        if (line.rfind("Fen: ", 0) == 0) fens.push_back(line.substr(5));
+        if (line.rfind("In check: ", 0) == 0) checks.push_back(line.substr(10));
+    }
+    const std::string fen = "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 2";
+    EXPECT_EQ(fens, (std::vector<std::string>{fen, fen, "8/8/8/8/8/8/8/K6k b - - 0 1"}));
+    EXPECT_EQ(checks, (std::vector<std::string>{"no", "no", "no"}));
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(std::find(out.begin(), out.end(), " | r | n | b | q | k | b | n | r | 8"), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "Perft value is 30"), out.end());
+    const auto total = std::find_if(out.begin(), out.end(),
+                                    [](const std::string& l) { return l.rfind("Evaluation for White (to move): ", 0) == 0; });
+    EXPECT_NE(total, out.end());
+    EXPECT_EQ(run.status, 0);
 }
 
 TEST(Driver, UnusableHashSizeKeepsTheTable) {

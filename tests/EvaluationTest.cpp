@@ -470,3 +470,35 @@ TEST(Evaluation, AttackCountStopsAtSeven) {
     EXPECT_EQ(d5 & ~7, Evaluation2::PAWN_BIT | Evaluation2::MINOR_BIT | Evaluation2::ROOK_BIT | Evaluation2::QUEEN_BIT);
     EXPECT_GE(Evaluation2::signedEntry(d5), 0);  // no king among them
 }
+
+// The "eval" breakdown: it adds up to the score the search uses, and each side's
+// share of a term is the other side's share in the colour mirror.
+TEST(Evaluation, TraceAddsUpAndMirrorsItsShares) {
+    const std::vector<Sample> samples = samplePositions();
+    Fixture original, mirror;
+    for (const Sample& s : samples) {
+        setUp(*original.board, s.fen, s.wCastle, s.bCastle);
+        setUp(*mirror.board, fenOf(*original.board, true), s.bCastle, s.wCastle);
+        const int side = original.board->turn;
+        const Evaluation2::Trace t = original.eval->trace(side);
+        original.eval->clearEvalHash();
+        ASSERT_EQ(t.forMover, original.eval->getEval(side)) << s.fen;
+        if (t.drawnMaterial) continue;
+        int sum = 0;
+        for (const auto& term : t.terms) {
+            if (term.split) {
+                ASSERT_EQ(term.total, term.white - term.black) << s.fen << " " << term.name;
+            }
+            sum += term.total;
+        }
+        EXPECT_EQ(sum, t.total) << s.fen;
+        EXPECT_EQ(t.forMover, std::clamp(-side * t.total, -Evaluation2::MAX_SCORE, Evaluation2::MAX_SCORE)) << s.fen;
+        if (!symmetricMaterial(*original.board)) continue;
+        const Evaluation2::Trace m = mirror.eval->trace(mirror.board->turn);
+        ASSERT_EQ(m.terms.size(), t.terms.size());
+        for (size_t i = 0; i < t.terms.size(); ++i) {
+            EXPECT_EQ(m.terms[i].white, t.terms[i].black) << s.fen << " " << t.terms[i].name;
+            EXPECT_EQ(m.terms[i].black, t.terms[i].white) << s.fen << " " << t.terms[i].name;
+        }
+    }
+}

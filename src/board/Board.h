@@ -122,6 +122,11 @@ public:
     // Throws std::invalid_argument, leaving the board untouched, when the text cannot
     // be read or describes a position the board cannot hold.
     void acceptFen(std::string_view fen);
+    // The position as FEN text, which acceptFen reads back to the same position
+    // and keys; the en passant square is named after every double step.
+    std::string getFen() const;
+    // FEN letter of a piece code ("RNBQKPrnbqkp").
+    static char fenLetter(int piece) { return "RNBQKPrnbqkp"[piece]; }
 
     // Whether move is a move of the side to move here, its captured piece and
     // type as the board implies, ignoring whether it leaves the king attacked.

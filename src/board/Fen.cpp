@@ -20,21 +20,9 @@
 namespace {
 
 int pieceCode(char c) {
-    switch (c) {
-        case 'R': return Piece::WROOK;
-        case 'N': return Piece::WKNIGHT;
-        case 'B': return Piece::WBISHOP;
-        case 'Q': return Piece::WQUEEN;
-        case 'K': return Piece::WKING;
-        case 'P': return Piece::WPAWN;
-        case 'r': return Piece::BROOK;
-        case 'n': return Piece::BKNIGHT;
-        case 'b': return Piece::BBISHOP;
-        case 'q': return Piece::BQUEEN;
-        case 'k': return Piece::BKING;
-        case 'p': return Piece::BPAWN;
-        default: return Piece::NONE;
-    }
+    for (int p = 0; p < 12; ++p)
+        if (Board::fenLetter(p) == c) return p;
+    return Piece::NONE;
 }
 
 [[noreturn]] void fail(const std::string& why) { throw std::invalid_argument("bad FEN: " + why); }
@@ -196,4 +184,38 @@ void Board::acceptFen(std::string_view fen) {
     }
     resetGameState();
     notifyObservers();
+}
+
+std::string Board::getFen() const {
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int p = piece_in_square[8 * rank + file];
+            if (p == Piece::NONE) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += fenLetter(p);
+        }
+        if (empty) fen += static_cast<char>('0' + empty);
+        if (rank) fen += '/';
+    }
+    fen += turn == Side::WHITE ? " w " : " b ";
+    const std::string rights = std::string(wCastle == 7 || wCastle == 2 ? "K" : "") +
+                               (wCastle == 7 || wCastle == 3 ? "Q" : "") + (bCastle == 7 || bCastle == 2 ? "k" : "") +
+                               (bCastle == 7 || bCastle == 3 ? "q" : "");
+    fen += rights.empty() ? "-" : rights;
+    const int passant = turn == Side::WHITE ? passantB : passantW;
+    fen += ' ';
+    fen += passant >= 0 ? Squares::boardString[passant] : std::string("-");
+    // A set-up position keeps its move number in the ply counter (less one):
+    // count the full moves made since, from the side that moved first.
+    const int plies = moveCount - setupCount;
+    const int firstMover = plies % 2 ? -turn : turn;
+    const int64_t number = int64_t{setupCount} + 1 + (plies + (firstMover == Side::BLACK ? 1 : 0)) / 2;
+    fen += ' ' + std::to_string(drawCount) + ' ' + std::to_string(number);
+    return fen;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/Text.h"
+#include "driver/ConsoleViews.h"
 #include "search/TimeBudget.h"
 #include "notation/HistoryWriter.h"
 #include "search/SearchLimits.h"
@@ -136,6 +137,12 @@ bool Main::uciCommand(const std::string& cmd) {
         setoption(cmd);
     } else if (startsWith(cmd, "go")) {
         go(cmd);
+    } else if (cmd == "d") {
+        for (const std::string& line : ConsoleViews::boardDiagram(Tavrin)) say(line);
+    } else if (cmd == "eval") {
+        const int side = Tavrin.getTurn();
+        for (const std::string& line : ConsoleViews::evaluationTable(theSearch.evaluation.trace(side), side))
+            say(line);
     } else if (cmd == "ucinewgame") {
         Tavrin.newGame();
     }

@@ -146,7 +146,7 @@ void Evaluation2::bitToArrayBlackPawnFile(int32_t word) {
 
 Bitboard Evaluation2::setPawnTerms() {
     const int i = PawnTable.index(Tavrin.pawnHash);
-    if (hasPawnHash(i)) {
+    if (!tracing && hasPawnHash(i)) {
         bitToArrayWhitePawnFile(getWPawnFile(i));
         bitToArrayBlackPawnFile(getBPawnFile(i));
         pawnScore = getPawnValue(i);
@@ -158,6 +158,7 @@ Bitboard Evaluation2::setPawnTerms() {
     bitToArrayBlackPawnFile(bFile);
     const int white = getWPawnsScore2();
     pawnScore = white + getBPawnsScore2();
+    whiteShares.pawns = white;
     const Bitboard passed = getPassedPawnsBits();
     addPawnHash(i, wFile, bFile, passed);
     return passed;
@@ -189,7 +190,13 @@ int Evaluation2::getEval(int side) {
     const int slot = EvalTable.index(b.hashValue);
     if (hasEvalHash(slot)) return getEvalValue(slot);
     if (isDrawnMaterial()) return 0;
+    const int score = evaluate(side);
+    addEvalHash(slot, score);
+    return score;
+}
 
+int Evaluation2::evaluate(int side) {
+    const Board& b = Tavrin;
     setEndGameCoefficient();
     tempo = noWhiteBishops = noBlackBishops = 0;
     centre = mobility = develop = castle = trapped = 0;
@@ -218,6 +225,11 @@ int Evaluation2::getEval(int side) {
 
     const int wPassed = getWPassedScore3(passed);
     passScore = wPassed + getBPassedScore3(passed);
+    whiteShares.passed = wPassed;
+    whiteShares.knights = wKnights;
+    whiteShares.bishops = wBishops;
+    whiteShares.rooks = wRooks;
+    whiteShares.queens = wQueens;
 
     if (side == Side::BLACK) {
         tempo = 10;
@@ -240,6 +252,49 @@ int Evaluation2::getEval(int side) {
     // Promoted armies can outweigh any real advantage; the score stays below the
     // band the search keeps for mates, so that only a found mate reads as one.
     finalScore = std::clamp(side * score, -MAX_SCORE, MAX_SCORE);
-    addEvalHash(slot, finalScore);
     return finalScore;
+}
+
+Evaluation2::Trace Evaluation2::trace(int side) {
+    Trace t;
+    if (isDrawnMaterial()) {
+        t.drawnMaterial = true;
+        return t;
+    }
+    // The pawn table keeps only the sum of the two sides' pawn scores.
+    tracing = true;
+    t.forMover = evaluate(side);
+    tracing = false;
+    const Board& b = Tavrin;
+    int whiteMaterial = 0, blackMaterial = 0;
+    for (int p = 0; p < 12; ++p) {
+        const int worth = std::popcount(b.pieceBoard[p]) * Global::values[p];
+        (p < 6 ? whiteMaterial : blackMaterial) += worth;
+    }
+    // Internal scores favour Black when positive: a white share is negated.
+    auto split = [&t](const char* name, int whiteShare, int blackShare) {
+        t.terms.push_back({name, true, -whiteShare, blackShare, -whiteShare - blackShare});
+    };
+    auto joint = [&t](const char* name, int sum) { t.terms.push_back({name, false, 0, 0, -sum}); };
+    split("Material", -whiteMaterial, blackMaterial);
+    split("Pawns", whiteShares.pawns, pawnScore - whiteShares.pawns);
+    split("Passed pawns", whiteShares.passed, passScore - whiteShares.passed);
+    split("Knights", whiteShares.knights, knightEval - whiteShares.knights);
+    split("Bishops", whiteShares.bishops, bishopEval - whiteShares.bishops);
+    split("Rooks", whiteShares.rooks, rookEval - whiteShares.rooks);
+    split("Queens", whiteShares.queens, queenEval - whiteShares.queens);
+    if (b.totalValue > 2500)
+        split("King safety", wkingSafety, bkingSafety);
+    else
+        split("King (endgame)", -kingVals[wKingPos], kingVals[bKingPos]);
+    const bool black = side == Side::BLACK;
+    split("Hanging pieces", black ? 0 : hung, black ? hung : 0);
+    split("Tempo", black ? 0 : tempo, black ? tempo : 0);
+    joint("Mobility", mobility);
+    joint("Centre", centre);
+    joint("Development", develop);
+    joint("Castling", castle);
+    joint("Trapped pieces", trapped);
+    for (const TraceTerm& term : t.terms) t.total += term.total;
+    return t;
 }

@@ -45,6 +45,26 @@ public:
     // the side to move: positive is good for it.
     int getEval(int side);
 
+    // One term of the evaluation as the "eval" command shows it, each side's
+    // share from that side's point of view (positive is good for it). Terms the
+    // evaluation only sums for both sides at once have split unset and their
+    // value in total alone.
+    struct TraceTerm {
+        const char* name;
+        bool split;
+        int white, black;
+        int total;  // White's point of view: white - black for a split term
+    };
+    struct Trace {
+        bool drawnMaterial = false;
+        std::vector<TraceTerm> terms;
+        int total = 0;  // White's point of view, before the clamp
+        int forMover = 0;  // what getEval gives the side to move
+    };
+    // The evaluation of the current position for side, the side to move, term by
+    // term; computed afresh, the evaluation table neither read nor written.
+    Trace trace(int side);
+
     // ---- caches ----------------------------------------------------------------------
     // Entry counts of the two tables; changed together with the tables.
     int EvalHASHSIZE = Global::DEFAULT_EVALHASHSIZE;
@@ -144,6 +164,15 @@ public:
     }
 
 private:
+    // The full evaluation for side, every term computed (the pawn table may
+    // answer the pawn terms); getEval caches its result.
+    int evaluate(int side);
+    // The white shares of the terms evaluate() sums for both sides, kept for trace().
+    struct WhiteShares {
+        int pawns = 0, passed = 0, knights = 0, bishops = 0, rooks = 0, queens = 0;
+    } whiteShares;
+    // Set while trace() evaluates: the pawn terms are computed, not looked up.
+    bool tracing = false;
     // ---- evaluation-table entry i ----
     bool hasEvalHash(int i) const;
     int getEvalValue(int i) const;
