@@ -857,7 +857,7 @@ def report(games, rungs, out=sys.stdout):
         scores = [engine_score(g) for g in games if g.rung == rung and engine_score(g) is not None]
         if scores:
             mean, half = score_interval(scores)
-            out.write("  %-*s %4d games  +%d =%d -%d  %5.1f%% +/- %4.1f%%\n" % (
+            out.write("  %-*s %4d games  +%-4d =%-4d -%-4d %5.1f%% +/- %4.1f%%\n" % (
                 label, rung_label(rung), len(scores), scores.count(1.0), scores.count(0.5), scores.count(0.0),
                 100 * mean, 100 * half))
     rating = rating_text(games)
