@@ -12,16 +12,28 @@ checkers), so the harness shares no rules code with the engine under test. The
 referee's FENs drive the adjudication: mate, stalemate, threefold repetition,
 the fifty-move rule and insufficient material.
 
-Games are played in pairs with colours swapped; pair p uses skill level
-skills[p % len(skills)] and opening (p // len(skills)) % len(openings).
+The opponent's strength comes in rungs: stockfish's "Skill Level" (--skill) or
+its "UCI_LimitStrength" with "UCI_Elo" (--elo), or both. Games are played in
+pairs with colours swapped; pair p uses rung rungs[p % len(rungs)] and opening
+(p // len(rungs)) % len(openings).
+
+Per rung the report gives the counts of results and faults, and the score with
+its 95% error bar from the spread of the per-game scores (1, 1/2 or 0). From
+the games against UCI_Elo rungs it estimates the engine's rating on that scale:
+the R maximising the likelihood of the scores under the logistic model
+E = 1 / (1 + 10^((elo - R) / 400)), a draw counting as half a win, with its
+standard error from the curvature of the log-likelihood and the observed spread
+of the scores about their expectations (draws make it narrower).
 
 usage: match.py [--engine PATH] [--peer PATH] [--games N] [--concurrency K]
-                [--tc BASE+INC] [--skill 0,5,...] [--openings FILE] [--pgn OUT]
+                [--tc BASE+INC] [--skill 0,5,...] [--elo 1600,1900,...]
+                [--openings FILE] [--pgn OUT] [--referee PATH]
 Exit status: 0 clean; 1 when any illegal move, protocol error, crash or hang
 happened, or the engine lost on time; 2 on a usage or set-up error.
 """
 import argparse
 import datetime
+import math
 import os
 import queue
 import re
@@ -354,9 +366,9 @@ def check_line(line, searching):
 class Game:
     """The record and outcome of one game."""
 
-    def __init__(self, number, skill, engine_white, opening):
+    def __init__(self, number, rung, engine_white, opening):
         self.number = number
-        self.skill = skill
+        self.rung = rung         # ("skill"|"elo", value)
         self.engine_white = engine_white
         self.opening = opening
         self.moves = []          # UCI moves from the base position, opening included
@@ -593,11 +605,69 @@ def parse_tc(text):
     return int(float(m.group(1)) * 1000), int(float(m.group(2) or 0) * 1000)
 
 
+def parse_rungs(skill, elo):
+    """The rungs ("skill", n) and ("elo", n) named by comma-separated lists; skill 0 if none."""
+    rungs = [("skill", int(v)) for v in (skill or "").split(",") if v.strip()]
+    rungs += [("elo", int(v)) for v in (elo or "").split(",") if v.strip()]
+    return rungs or [("skill", 0)]
+
+
+def rung_label(rung):
+    return "%s %d" % rung
+
+
+def peer_options(rung):
+    """The setoptions that make stockfish play at rung."""
+    kind, value = rung
+    strength = [("Skill Level", value)] if kind == "skill" else [("UCI_LimitStrength", "true"), ("UCI_Elo", value)]
+    return [("Threads", 1), ("Hash", 16)] + strength
+
+
+def advertised_options(command, timeout=30):
+    """Option name -> (type, rest of its line), from the handshake of command."""
+    p = Process(command, "probe")
+    try:
+        p.send("uci")
+        deadline = time.monotonic() + timeout
+        options = {}
+        while True:
+            _, line = p.get(deadline)
+            if line == "uciok":
+                return options
+            m = re.match(r"option name (.+?) type (\S+)(.*)", line)
+            if m:
+                options[m.group(1)] = (m.group(2), m.group(3))
+    except (Timeout, EngineGone) as e:
+        raise ValueError("%s: no handshake (%s)" % (command, str(e) or "no uciok"))
+    finally:
+        p.close()
+
+
+def check_options(advertised, options):
+    """Why options cannot be set on an engine that advertised these, or None. An
+    engine silently ignores an option it lacks or a spin value out of its range,
+    which would leave the opponent at full strength."""
+    for name, value in options:
+        if name not in advertised:
+            return "the peer has no option %r" % name
+        kind, rest = advertised[name]
+        low, high = re.search(r"\bmin (-?\d+)", rest), re.search(r"\bmax (-?\d+)", rest)
+        if kind == "spin" and low and high and not int(low.group(1)) <= int(value) <= int(high.group(1)):
+            return "%s %s is outside the peer's range %s..%s" % (name, value, low.group(1), high.group(1))
+    return None
+
+
 def run_match(args):
     base_ms, inc_ms = parse_tc(args.tc)
     config = Config(base_ms, inc_ms, args.margin, args.grace)
-    skills = [int(s) for s in args.skill.split(",") if s.strip()]
-    setup_ref = Referee(args.peer)
+    rungs = parse_rungs(args.skill, args.elo)
+    advertised = advertised_options(args.peer)
+    for rung in rungs:
+        problem = check_options(advertised, peer_options(rung))
+        if problem:
+            raise ValueError("%s: %s" % (rung_label(rung), problem))
+    referee_command = args.referee or args.peer
+    setup_ref = Referee(referee_command)
     try:
         openings = read_openings(args.openings, setup_ref) if args.openings else [(START_FEN, [])]
     finally:
@@ -606,15 +676,15 @@ def run_match(args):
     jobs = queue.Queue()
     for g in range(args.games):
         pair = g // 2
-        skill = skills[pair % len(skills)]
-        opening = openings[(pair // len(skills)) % len(openings)]
-        jobs.put(Game(g, skill, g % 2 == 0, opening))
+        rung = rungs[pair % len(rungs)]
+        opening = openings[(pair // len(rungs)) % len(openings)]
+        jobs.put(Game(g, rung, g % 2 == 0, opening))
     done = []
     lock = threading.Lock()
     names = {"engine": "engine", "peer": "stockfish"}
 
     def worker():
-        referee = Referee(args.peer)
+        referee = Referee(referee_command)
         players = {}
         try:
             while True:
@@ -622,7 +692,7 @@ def run_match(args):
                     game = jobs.get_nowait()
                 except queue.Empty:
                     return
-                peer_opts = [("Threads", 1), ("Hash", 16), ("Skill Level", game.skill)]
+                peer_opts = peer_options(game.rung)
                 if "peer" in players and players["peer"].options != peer_opts:
                     players.pop("peer").stop()
                 failed = False
@@ -647,8 +717,8 @@ def run_match(args):
                 with lock:
                     done.append(game)
                     if args.verbose:
-                        print("game %d (skill %d, engine %s): %s %s" % (
-                            game.number + 1, game.skill, "white" if game.engine_white else "black",
+                        print("game %d (%s, engine %s): %s %s" % (
+                            game.number + 1, rung_label(game.rung), "white" if game.engine_white else "black",
                             game.result, game.termination), flush=True)
         finally:
             for player in players.values():
@@ -665,7 +735,7 @@ def run_match(args):
         with open(args.pgn, "w") as f:
             for game in done:
                 f.write(pgn_text(game, names, args.tc, "%s vs %s" % (names["engine"], names["peer"])))
-    return done, skills
+    return done, rungs
 
 
 COLUMNS = ["games", "wins", "draws", "losses", "forfeits", "sf forfeits", "illegal", "protocol", "crashes",
@@ -674,16 +744,24 @@ KIND_COLUMN = {"forfeit": "forfeits", "illegal": "illegal", "protocol": "protoco
                "hang": "hangs"}
 
 
+def engine_score(game):
+    """1, 1/2 or 0 for the engine, None for an unfinished game."""
+    if game.result == "1/2-1/2":
+        return 0.5
+    if game.result in ("1-0", "0-1"):
+        return 1.0 if (game.result == "1-0") == game.engine_white else 0.0
+    return None
+
+
 def tally(games):
-    """Per skill level: the counts of COLUMNS, from the engine's side."""
+    """Per rung: the counts of COLUMNS, from the engine's side."""
     rows = {}
     for g in games:
-        row = rows.setdefault(g.skill, dict.fromkeys(COLUMNS, 0))
+        row = rows.setdefault(g.rung, dict.fromkeys(COLUMNS, 0))
         row["games"] += 1
-        if g.result == "1/2-1/2":
-            row["draws"] += 1
-        elif g.result in ("1-0", "0-1"):
-            row["wins" if (g.result == "1-0") == g.engine_white else "losses"] += 1
+        score = engine_score(g)
+        if score is not None:
+            row[{1.0: "wins", 0.5: "draws", 0.0: "losses"}[score]] += 1
         for side, kind, _ in g.faults:
             if side == "engine":
                 row[KIND_COLUMN[kind]] += 1
@@ -694,17 +772,97 @@ def tally(games):
     return rows
 
 
-def report(games, skills, out=sys.stdout):
+# ---- rating ------------------------------------------------------------------------------------
+
+def expected(a, b):
+    """The expected score of a player rated a against one rated b."""
+    return 1.0 / (1.0 + 10.0 ** ((b - a) / 400.0))
+
+
+def score_interval(scores):
+    """The mean of per-game scores and the half width of its 95% interval, from
+    their variance (wins, draws and losses as they came)."""
+    n = len(scores)
+    mean = sum(scores) / n
+    variance = sum((x - mean) ** 2 for x in scores) / n
+    return mean, 1.96 * math.sqrt(variance / n)
+
+
+def _solve(f, lo, hi, target):
+    """x in [lo, hi] where the increasing function f reaches target, by bisection."""
+    for _ in range(100):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if f(mid) < target else (lo, mid)
+    return (lo + hi) / 2
+
+
+def elo_estimate(results):
+    """(R, standard error) by maximum likelihood from (opponent rating, score)
+    pairs; None when the score is nil or full, where no finite R is likeliest.
+
+    The log-likelihood sum(x log E + (1 - x) log(1 - E)) has the slope
+    c * sum(x - E), c = ln 10 / 400, so R makes the expected total the actual
+    one. Its curvature is -c^2 sum(E (1 - E)); the error takes the observed
+    spread sum((x - E)^2) in place of the model's, which ignores draws."""
+    total = sum(x for _, x in results)
+    if total <= 0 or total >= len(results):
+        return None
+    lo, hi = min(e for e, _ in results) - 4000, max(e for e, _ in results) + 4000
+    r = _solve(lambda r: sum(expected(r, e) for e, _ in results), lo, hi, total)
+    curvature = sum(expected(r, e) * expected(e, r) for e, _ in results)
+    spread = sum((x - expected(r, e)) ** 2 for e, x in results)
+    return r, 400.0 / math.log(10) * math.sqrt(spread) / curvature
+
+
+def elo_bound(results, chance=0.05):
+    """When every game was lost (won): the rating above (below) which a clean
+    sweep by the opponents (by the engine) had less than chance, each game a
+    trial with the expected score as its odds."""
+    won = sum(x for _, x in results) > 0
+    lo, hi = min(e for e, _ in results) - 4000, max(e for e, _ in results) + 4000
+    sign = 1 if won else -1
+    return _solve(lambda r: sign * sum(math.log(expected(r, e) if won else expected(e, r)) for e, _ in results),
+                  lo, hi, sign * math.log(chance))
+
+
+def rating_text(games):
+    """The rating line from the games against UCI_Elo rungs, or None without any."""
+    results = [(g.rung[1], engine_score(g)) for g in games if g.rung[0] == "elo" and engine_score(g) is not None]
+    if not results:
+        return None
+    estimate = elo_estimate(results)
+    if estimate:
+        r, error = estimate
+        return "rating: %.0f +/- %.0f (95%%; standard error %.0f) on the UCI_Elo scale, from %d games" % (
+            r, 1.96 * error, error, len(results))
+    won = results[0][1] > 0
+    return "rating: %s %.0f (one-sided 95%% bound) on the UCI_Elo scale: all %d games %s" % (
+        "above" if won else "below", elo_bound(results), len(results), "won" if won else "lost")
+
+
+def report(games, rungs, out=sys.stdout):
     rows = tally(games)
     width = max(len(c) for c in COLUMNS)
-    out.write("%-6s" % "skill" + "".join("%*s" % (width + 1, c) for c in COLUMNS) + "\n")
+    label = max([len("rung")] + [len(rung_label(r)) for r in rungs]) + 1
+    out.write("%-*s" % (label, "rung") + "".join("%*s" % (width + 1, c) for c in COLUMNS) + "\n")
     total = dict.fromkeys(COLUMNS, 0)
-    for skill in skills:
-        row = rows.get(skill, dict.fromkeys(COLUMNS, 0))
+    for rung in rungs:
+        row = rows.get(rung, dict.fromkeys(COLUMNS, 0))
         for c in COLUMNS:
             total[c] += row[c]
-        out.write("%-6s" % skill + "".join("%*d" % (width + 1, row[c]) for c in COLUMNS) + "\n")
-    out.write("%-6s" % "all" + "".join("%*d" % (width + 1, total[c]) for c in COLUMNS) + "\n")
+        out.write("%-*s" % (label, rung_label(rung)) + "".join("%*d" % (width + 1, row[c]) for c in COLUMNS) + "\n")
+    out.write("%-*s" % (label, "all") + "".join("%*d" % (width + 1, total[c]) for c in COLUMNS) + "\n")
+    out.write("score per rung, with its 95% error bar:\n")
+    for rung in rungs:
+        scores = [engine_score(g) for g in games if g.rung == rung and engine_score(g) is not None]
+        if scores:
+            mean, half = score_interval(scores)
+            out.write("  %-*s %4d games  +%-4d =%-4d -%-4d %5.1f%% +/- %4.1f%%\n" % (
+                label, rung_label(rung), len(scores), scores.count(1.0), scores.count(0.5), scores.count(0.0),
+                100 * mean, 100 * half))
+    rating = rating_text(games)
+    if rating:
+        out.write(rating + "\n")
     terminations = {}
     for g in games:
         terminations[g.termination] = terminations.get(g.termination, 0) + 1
@@ -716,35 +874,41 @@ def report(games, skills, out=sys.stdout):
             out.write("%s: least clock left %.0f ms, longest move %.0f ms\n" % (name, min(lows), max(longs)))
     for g in games:
         for side, kind, text in g.faults:
-            out.write("game %d (skill %d): %s %s: %s\n" % (g.number + 1, g.skill, side, kind, text))
+            out.write("game %d (%s): %s %s: %s\n" % (g.number + 1, rung_label(g.rung), side, kind, text))
     failures = total["illegal"] + total["protocol"] + total["crashes"] + total["hangs"] + total["forfeits"] \
         + total["sf faults"]
     return failures
 
 
-def main(argv=None):
+def parse_args(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--engine", default=os.path.join(ROOT, "build", "tavrin"), help="engine command")
     ap.add_argument("--engine-option", action="append", default=[], type=lambda s: tuple(s.split("=", 1)),
                     metavar="NAME=VALUE", help="a setoption for the engine (repeatable)")
-    ap.add_argument("--peer", default=STOCKFISH, help="the opponent and referee (stockfish)")
+    ap.add_argument("--peer", default=STOCKFISH, help="the opponent (stockfish)")
     ap.add_argument("--games", type=int, default=2, help="total number of games (default 2)")
     ap.add_argument("--concurrency", type=int, default=1, help="games played at once")
     ap.add_argument("--tc", default="10+0.1", help="BASE+INC in seconds (default 10+0.1)")
-    ap.add_argument("--skill", default="0", help="comma-separated stockfish Skill Level values")
+    ap.add_argument("--referee", help="the stockfish that judges the moves (default: the peer)")
+    ap.add_argument("--skill", help="comma-separated stockfish Skill Level rungs (default 0 without --elo)")
+    ap.add_argument("--elo", help="comma-separated stockfish UCI_Elo rungs, played with UCI_LimitStrength")
     ap.add_argument("--openings", help="file of FENs or UCI move lists, one a line")
     ap.add_argument("--pgn", help="write the games to this PGN file")
     ap.add_argument("--margin", type=int, default=50, help="ms a move may overstep the clock (pipe latency)")
     ap.add_argument("--grace", type=int, default=5000, help="ms beyond the clock before a silent engine is hung")
     ap.add_argument("-v", "--verbose", action="store_true", help="print each game as it ends")
-    args = ap.parse_args(argv)
+    return ap.parse_args(argv)
+
+
+def main(argv=None):
+    args = parse_args(argv)
     try:
         parse_tc(args.tc)
-        games, skills = run_match(args)
+        games, rungs = run_match(args)
     except (ValueError, OSError) as e:
         print("match.py: %s" % e, file=sys.stderr)
         return 2
-    failures = report(games, skills)
+    failures = report(games, rungs)
     return 1 if failures else 0
 
 

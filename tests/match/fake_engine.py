@@ -13,7 +13,10 @@ FAULT instead:
   badinfo   sends "info depth x" before its move
   chatter   sends an unknown line before its move
   nomove    sends "bestmove 0000"
+It advertises stockfish's strength options. With FAKE_ENGINE_LOG set in its
+environment it appends every line it receives to that file.
 """
+import os
 import sys
 import time
 
@@ -28,11 +31,21 @@ def say(line):
     sys.stdout.flush()
 
 
+OPTIONS = ["Threads type spin default 1 min 1 max 1024", "Hash type spin default 16 min 1 max 33554432",
+           "Skill Level type spin default 20 min 0 max 20", "UCI_LimitStrength type check default false",
+           "UCI_Elo type spin default 1350 min 1350 max 2850"]
+log = open(os.environ["FAKE_ENGINE_LOG"], "a") if os.environ.get("FAKE_ENGINE_LOG") else None
+
 plies = 0
 for raw in sys.stdin:
     line = raw.strip()
+    if log:
+        log.write(line + "\n")
+        log.flush()
     if line == "uci":
         say("id name Fake")
+        for option in OPTIONS:
+            say("option name " + option)
         say("uciok")
     elif line == "isready":
         say("readyok")

@@ -4,9 +4,12 @@ scripted engines (tests/match/fake_engine.py) with stockfish as referee, to show
 that every ending is adjudicated and every fault is caught and blamed on the
 right side."""
 import importlib.util
+import io
+import math
 import os
 import shutil
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -182,6 +185,88 @@ class TallyTest(unittest.TestCase):
         row = match.tally(games)[3]
         self.assertEqual((row["wins"], row["draws"], row["losses"]), (3, 1, 2))
         self.assertEqual((row["hangs"], row["sf forfeits"], row["forfeits"]), (1, 1, 0))
+
+
+def ladder(*rungs):
+    """(opponent rating, score) pairs from (rating, wins, draws, losses) rows."""
+    return [(elo, x) for elo, w, d, l in rungs for x in [1.0] * w + [0.5] * d + [0.0] * l]
+
+
+class RatingTest(unittest.TestCase):
+    def test_estimates(self):
+        for rungs, rating in ((((1900, 5, 0, 5),), 1900),
+                              (((1900, 0, 10, 0),), 1900),
+                              (((1600, 76, 0, 24),), 1600 + 400 * math.log10(76 / 24)),   # about +200
+                              (((1600, 57, 38, 5),), 1600 + 400 * math.log10(76 / 24)),
+                              (((1600, 76, 0, 24), (2000, 24, 0, 76)), 1800),
+                              (((1600, 3, 1, 0), (1900, 1, 2, 1), (2200, 0, 1, 3)), 1900)):
+            self.assertAlmostEqual(match.elo_estimate(ladder(*rungs))[0], rating, delta=0.01, msg=rungs)
+
+    def test_errors(self):
+        # One rung: the score's error through the slope of the logistic curve.
+        s = 0.76
+        slope = 400 / math.log(10) / (s * (1 - s))
+        _, error = match.elo_estimate(ladder((1600, 76, 0, 24)))
+        self.assertAlmostEqual(error, slope * math.sqrt(s * (1 - s) / 100), delta=0.01)
+        _, error4 = match.elo_estimate(ladder((1600, 304, 0, 96)))
+        self.assertAlmostEqual(error4, error / 2, delta=0.01)
+        # Draws in place of wins and losses narrow it.
+        _, decisive = match.elo_estimate(ladder((1900, 50, 0, 50)))
+        _, drawish = match.elo_estimate(ladder((1900, 25, 50, 25)))
+        self.assertAlmostEqual(drawish / decisive, math.sqrt(0.5), delta=1e-6)
+
+    def test_score_interval(self):
+        self.assertEqual(match.score_interval([1.0, 0.5, 0.5, 0.0]), (0.5, 1.96 * math.sqrt(0.125 / 4)))
+        self.assertEqual(match.score_interval([0.5] * 8), (0.5, 0.0))
+        _, wide = match.score_interval([1.0, 0.0] * 10)
+        _, narrow = match.score_interval([1.0, 0.0] * 40)
+        self.assertAlmostEqual(narrow, wide / 2)
+
+    def test_clean_sweeps_give_a_bound(self):
+        lost, won = ladder((1600, 0, 0, 10)), ladder((1600, 10, 0, 0))
+        self.assertIsNone(match.elo_estimate(lost))
+        self.assertIsNone(match.elo_estimate(won))
+        q = 0.05 ** 0.1  # each of 10 games lost with this chance
+        self.assertAlmostEqual(match.elo_bound(lost), 1600 - 400 * math.log10(q / (1 - q)), delta=0.01)
+        self.assertAlmostEqual(match.elo_bound(won), 1600 + 400 * math.log10(q / (1 - q)), delta=0.01)
+
+
+class PeerOptionTest(unittest.TestCase):
+    def test_rungs_must_be_within_the_peer_options(self):
+        advertised = match.advertised_options(FAKE)
+        for rung in (("elo", 1350), ("elo", 2850), ("skill", 0), ("skill", 20)):
+            self.assertIsNone(match.check_options(advertised, match.peer_options(rung)), rung)
+        for rung in (("elo", 1200), ("elo", 2900), ("skill", 21)):
+            self.assertIsNotNone(match.check_options(advertised, match.peer_options(rung)), rung)
+        self.assertIsNotNone(match.check_options(advertised, [("Contempt", 0)]))
+
+    @unittest.skipUnless(shutil.which(STOCKFISH), "stockfish is needed as referee")
+    def test_each_game_sets_its_rung_on_the_peer(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, "peer.log")
+            args = match.parse_args(["--engine", FAKE + " " + FOOLS_MATE, "--referee", STOCKFISH,
+                                     "--peer", "env FAKE_ENGINE_LOG=%s %s %s" % (log, FAKE, FOOLS_MATE),
+                                     "--games", "6", "--tc", "2", "--skill", "3", "--elo", "1600,1900"])
+            games, rungs = match.run_match(args)
+            with open(log) as f:
+                sessions = f.read().split("uci\n")
+        self.assertEqual([g.rung for g in games], [("skill", 3)] * 2 + [("elo", 1600)] * 2 + [("elo", 1900)] * 2)
+        played = [[l for l in s.splitlines() if l.startswith("setoption")] for s in sessions if "\ngo " in s]
+        self.assertEqual(played, [["setoption name Threads value 1", "setoption name Hash value 16"] + strength
+                                  for strength in (["setoption name Skill Level value 3"],
+                                                   ["setoption name UCI_LimitStrength value true",
+                                                    "setoption name UCI_Elo value 1600"],
+                                                   ["setoption name UCI_LimitStrength value true",
+                                                    "setoption name UCI_Elo value 1900"])])
+        out = io.StringIO()
+        match.report(games, rungs, out)
+        # Fool's mate each way: half the points on each UCI_Elo rung, midway between them.
+        self.assertIn("rating: 1750 +/- ", out.getvalue())
+
+    def test_out_of_range_rung_is_a_setup_error(self):
+        args = match.parse_args(["--engine", FAKE, "--peer", FAKE, "--elo", "1600,1200"])
+        with self.assertRaisesRegex(ValueError, "UCI_Elo 1200"):
+            match.run_match(args)
 
 
 if __name__ == "__main__":
