@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The match harness in CI: its own tests, then a short real match against
 # stockfish that fails on any illegal move, crash, hang, protocol error or loss
-# on time by the engine.
+# on time by the engine, or when its short clock leaves the engine less than an
+# average depth of 4.
 # usage: scripts/ci-match.sh [engine binary]   (default build/tavrin)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,4 +14,4 @@ out=${CI_MATCH_OUT:-$(dirname "$engine")}
 
 STOCKFISH=$stockfish python3 tests/match/test_match.py
 python3 scripts/match.py --engine "$engine" --peer "$stockfish" --games 4 --concurrency 2 \
-  --tc 2+0.05 --skill 0,5 --openings tests/data/openings.txt --pgn "$out/ci-match.pgn"
+  --tc 2+0.05 --skill 0,5 --openings tests/data/openings.txt --pgn "$out/ci-match.pgn" --min-depth 4

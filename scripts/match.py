@@ -379,6 +379,7 @@ class Game:
         self.base_fen = START_FEN
         self.lowest_clock = {}   # side -> least ms left on its clock after a move
         self.longest_move = {}   # side -> most ms spent on one move
+        self.depths = {}         # side -> the last "info depth" of each of its moves
 
 
 class Config:
@@ -496,6 +497,7 @@ def ask_move(game, player, mover, fen0, clocks, side_of, fen, config, restart):
         p.send(position)
         started = p.send(go)
         deadline = started + (clocks[mover] + config.grace_ms) / 1000.0
+        depth = None
         while True:
             stamp, line = p.get(deadline)
             words = line.split()
@@ -504,6 +506,10 @@ def ask_move(game, player, mover, fen0, clocks, side_of, fen, config, restart):
             fault = check_line(line, searching=True)
             if fault:
                 game.faults.append((mover, "protocol", fault))
+            elif len(words) > 2 and words[0] == "info" and words[1] == "depth":
+                depth = int(words[2])
+        if depth is not None:
+            game.depths.setdefault(mover, []).append(depth)
     except Timeout:
         game.faults.append((mover, "hang", "no bestmove within the clock (%d ms) + %d ms grace after: %s / %s"
                             % (clocks[mover], config.grace_ms, position, go)))
@@ -840,6 +846,12 @@ def rating_text(games):
         "above" if won else "below", elo_bound(results), len(results), "won" if won else "lost")
 
 
+def average_depth(games, side):
+    """The mean of the last depth side reported for each of its moves, or None."""
+    depths = [d for g in games for d in g.depths.get(side, [])]
+    return sum(depths) / len(depths) if depths else None
+
+
 def report(games, rungs, out=sys.stdout):
     rows = tally(games)
     width = max(len(c) for c in COLUMNS)
@@ -870,8 +882,11 @@ def report(games, rungs, out=sys.stdout):
     for side, name in (("engine", "engine"), ("peer", "stockfish")):
         lows = [g.lowest_clock[side] for g in games if side in g.lowest_clock]
         longs = [g.longest_move[side] for g in games if side in g.longest_move]
+        depths = [d for g in games for d in g.depths.get(side, [])]
         if lows:
-            out.write("%s: least clock left %.0f ms, longest move %.0f ms\n" % (name, min(lows), max(longs)))
+            out.write("%s: least clock left %.0f ms, longest move %.0f ms%s\n" % (
+                name, min(lows), max(longs),
+                ", average depth %.1f over %d moves" % (average_depth(games, side), len(depths)) if depths else ""))
     for g in games:
         for side, kind, text in g.faults:
             out.write("game %d (%s): %s %s: %s\n" % (g.number + 1, rung_label(g.rung), side, kind, text))
@@ -896,6 +911,7 @@ def parse_args(argv=None):
     ap.add_argument("--pgn", help="write the games to this PGN file")
     ap.add_argument("--margin", type=int, default=50, help="ms a move may overstep the clock (pipe latency)")
     ap.add_argument("--grace", type=int, default=5000, help="ms beyond the clock before a silent engine is hung")
+    ap.add_argument("--min-depth", type=float, help="fail when the engine's average depth reached is below this")
     ap.add_argument("-v", "--verbose", action="store_true", help="print each game as it ends")
     return ap.parse_args(argv)
 
@@ -909,6 +925,12 @@ def main(argv=None):
         print("match.py: %s" % e, file=sys.stderr)
         return 2
     failures = report(games, rungs)
+    if args.min_depth is not None:
+        depth = average_depth(games, "engine")
+        if depth is None or depth < args.min_depth:
+            print("match.py: the engine's average depth %s is below %g" % (
+                "(none reported)" if depth is None else "%.1f" % depth, args.min_depth), file=sys.stderr)
+            failures += 1
     return 1 if failures else 0
 
 

@@ -3,6 +3,7 @@
 scripted engines (tests/match/fake_engine.py) with stockfish as referee, to show
 that every ending is adjudicated and every fault is caught and blamed on the
 right side."""
+import contextlib
 import importlib.util
 import io
 import math
@@ -105,6 +106,20 @@ class GameTest(unittest.TestCase):
         self.assertEqual((game.result, game.termination), ("0-1", "checkmate"))
         self.assertEqual(game.sans, ["f3", "e5", "g4", "Qh4#"])
         self.assertEqual(game.faults, [])
+
+    def test_depth_of_each_move_is_kept(self):
+        game, _ = self.play(FOOLS_MATE, FOOLS_MATE)
+        self.assertEqual(game.depths, {"engine": [1, 1], "peer": [1, 1]})
+        self.assertEqual(match.average_depth([game], "engine"), 1)
+
+    @unittest.skipUnless(shutil.which(STOCKFISH), "stockfish is needed as referee")
+    def test_shallow_search_fails_the_match(self):
+        common = ["--engine", FAKE + " " + FOOLS_MATE, "--peer", FAKE + " " + FOOLS_MATE, "--referee", STOCKFISH,
+                  "--games", "2", "--tc", "2"]
+        with contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(io.StringIO()) as err:
+            self.assertEqual(match.main(common + ["--min-depth", "1"]), 0)
+            self.assertEqual(match.main(common + ["--min-depth", "1.5"]), 1)
+        self.assertIn("average depth 1.0 is below 1.5", err.getvalue())
 
     def test_stalemate(self):
         game, _ = self.play("b1b6", "", fen="k7/8/2K5/8/8/8/8/1Q6 w - - 0 1")
