@@ -2,6 +2,13 @@
 // The search object: move generation and ordering, the alpha-beta search with
 // its quiescence search and time control, the transposition table, history
 // counters and killers, and the perft counter.
+//
+// Two boards: the game board, which holds the record and tells the play window
+// about changes, and a board of the engine's own that the search, the generators
+// and perft work on (Tavrin). Operations that answer for the game's current
+// position (search, Perft, Divide, getLegalMoves) copy the game position onto
+// the engine's board first; only search touches the game board, to play the
+// move it chose.
 
 #include <array>
 #include <cstdint>
@@ -24,12 +31,18 @@ public:
 };
 
 class Engine : public BoardObserver {
+    // The board Tavrin refers to, built before the members that bind to it.
+    Board searchBoard;
+
 public:
-    explicit Engine(Board& board);
+    explicit Engine(Board& gameBoard);
     ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The board of the game: observed for new games, played on by search alone.
+    Board& game;
+    // The engine's own board, which everything below works on.
     Board& Tavrin;
 
     // ---- move generation (side: -1 White, +1 Black) -------------------------------
@@ -45,14 +58,17 @@ public:
     // Up to two moves the transposition table holds for the current position.
     int getHashMoves(int index, int32_t* dst) const;
     bool inCheck(int side) const { return Tavrin.kingAttacked(side); }
-    // Every legal move of the side to move, in the order perft walks them.
+    // Every legal move of the side to move in the game, in the order perft walks
+    // them.
     int getLegalMoves(int32_t* moves);
 
     // ---- perft ---------------------------------------------------------------------
     int64_t perft = 0;
-    // Adds the number of leaves depth plies below the position to perft.
+    // Adds the number of leaves depth plies below the game position, side to
+    // move, to perft.
     void Perft(int side, int depth);
-    // One line per legal move: its UCI text and the leaves depth - 1 plies below it.
+    // One line per legal move of the game position: its UCI text and the leaves
+    // depth - 1 plies below it.
     void Divide(int depth, std::ostream& out);
 
     // ---- tables ----------------------------------------------------------------------
@@ -78,16 +94,20 @@ public:
     // Sort keys of the list being generated, index-aligned with it.
     std::array<int, Global::MAX_MOVES> moveOrder{};
 
-    void newGameStarted() override { resetHash(); }
+    // A new game on the game board: the tables of the previous game are stale.
+    void newGameStarted() override;
 
     // ---- search ----------------------------------------------------------------------
-    // The evaluation the quiescence search calls.
+    // The evaluation the quiescence search calls, on the engine's board.
     Evaluation2 evaluation{Tavrin};
-    // Searches the position by iterative deepening from depth 2 up to
+    // Searches the game position by iterative deepening from depth 2 up to
     // max(maxDepth, 2), within time ms unless infinite; plays the best move on the
-    // board as a recorded move and returns its UCI text, or "0000" (playing
+    // game board as a recorded move and returns its UCI text, or "0000" (playing
     // nothing) when the side to move has no legal move.
     std::string search(bool infinite, int maxDepth, int time);
+    // The search itself, on the engine's board as it stands: the best move, or 0
+    // when there is none.
+    int32_t rootSearch(bool infinite, int maxDepth, int time);
     // What a node of Max is, as its caller knows it.
     struct NodeFlags {
         // Reached by a null move: no check test, no null move of its own.
@@ -161,6 +181,8 @@ private:
     template <int Side> int quietMoves(int32_t* moves, int n);
     template <int Side> int captureMoves(int32_t* moves);
     template <int Side> int checkEscapes(int32_t* moves);
+    // Perft below the engine's board as it stands.
+    void countLeaves(int side, int depth);
     // The moves perft walks: evasions in check, else captures then quiet moves;
     // sorted as the search sorts them only when ordered is set (the counts do not
     // depend on the order).

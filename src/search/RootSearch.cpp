@@ -1,5 +1,6 @@
 // The root of the search: iterative deepening over the root moves, time
-// control, the "info" line of each iteration, and the move finally played.
+// control, the "info" line of each iteration, and the move finally played on
+// the game board.
 
 #include <algorithm>
 #include <chrono>
@@ -43,9 +44,17 @@ bool Engine::timeLeft() {
 }
 
 std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
+    Tavrin.copyPosition(game, true);
+    const int32_t best = rootSearch(infiniteSearch, maxDepth, time);
+    if (best == 0) return "0000";
+    game.makeMove(best, true, true);
+    return HistoryWriter::getUCIMove(best);
+}
+
+int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     Board& b = Tavrin;
     // The root needs room for its move and the opponent's reply on the history.
-    if (b.pliesLeft() < 3) return "0000";
+    if (b.pliesLeft() < 3) return 0;
     ancient = (b.moveCount / 2) % 8;
     infinite = infiniteSearch;
     for (auto* table : {&Hist, &Hist2})
@@ -134,8 +143,5 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
         std::sort(moves, moves + count);
     }
 
-    if (!haveBest) return "0000";
-    const int32_t played = MoveFunctions::moveOnly(bestMove);
-    b.makeMove(played, true, true);
-    return HistoryWriter::getUCIMove(played);
+    return haveBest ? MoveFunctions::moveOnly(bestMove) : 0;
 }
