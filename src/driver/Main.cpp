@@ -251,7 +251,7 @@ void Main::go(const std::string& cmd) {
     const std::string best = theSearch.search(limits.infinite, limits.depth, limits.time);
     if (quitRequested) return;
     // An infinite search answers only once told to stop.
-    if (limits.infinite && !theSearch.stop) {
+    if (limits.infinite && !theSearch.stopped()) {
         for (;;) {
             std::optional<std::string> line = reader.readLine();
             if (!line || *line == "stop") break;

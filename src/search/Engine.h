@@ -11,6 +11,7 @@
 // move it chose.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -139,7 +140,10 @@ public:
     // Ply of the current node below the root: each Max entry but an internal
     // one adds one, its caller takes it back after the call.
     int thisDepth = 0;
-    bool stop = false;
+    // Atomic: searchers on other threads may read it, and another thread may set
+    // it to end a search under way (a search lowers it when it starts).
+    std::atomic<bool> stop{false};
+    bool stopped() const { return stop.load(std::memory_order_relaxed); }
     bool infinite = false;
     // The value of timeCheckCounter at which timeLeft is next asked.
     int64_t nextTimeCheck = 0;

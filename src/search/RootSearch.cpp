@@ -65,7 +65,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     mills1 = nowMs();
     mills2 = mills1 + time;
     nextTimeCheck = std::min<int64_t>(15 * int64_t{time}, 1000);
-    stop = false;
+    stop.store(false, std::memory_order_relaxed);
     horizonNodes = timeCheckCounter = 0;
     futilityPrunes = 0;
 
@@ -88,7 +88,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     bool haveBest = false;
     // A limit below 2 still searches the first iteration, so that a move is found.
     const int lastDepth = std::max(maxDepth, 2);
-    for (int depth = 2; depth <= lastDepth && !(stop && haveBest); ++depth) {
+    for (int depth = 2; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
         theSide = b.turn;
         thisDepth = 0;
         int alpha = Score::LOWEST;
@@ -118,7 +118,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
                 score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
                 --thisDepth;
             }
-            if ((score > best && !stop) || !haveBest) {
+            if ((score > best && !stopped()) || !haveBest) {
                 moves[i] = withOrder(m, 200 - i);
                 bestMove = m;
                 bestScore = score;
@@ -131,7 +131,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
             b.unMake(m, false, true);
         }
         if (!haveBest) break;  // no legal move
-        const int reported = stop ? depth - 1 : depth;
+        const int reported = stopped() ? depth - 1 : depth;
         std::string score;
         if (Score::isMateScore(bestScore))
             score = "mate " + std::to_string(Score::mateInMoves(bestScore));
