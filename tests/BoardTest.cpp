@@ -329,6 +329,53 @@ TEST(Board, RepetitionCountFromMakeMove) {
     EXPECT_EQ(b.makeMove(nf3, false, true), 2);
 }
 
+// A copy plays, takes back, keys and counts repetitions exactly as the board it
+// was taken from, with as much room on its history; the record stays the
+// original's, and a second copy replaces whatever the first one left.
+TEST(Board, CopyPlaysAsTheOriginal) {
+    auto game = std::make_unique<LoggedBoard>();
+    game->newGame();
+    auto knight = [&](const char* from, const char* to) { return makeMove(*game, sq(to), sq(from)); };
+    const std::pair<const char*, const char*> shuffle[] = {{"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"}};
+    for (auto [from, to] : shuffle) game->makeMove(knight(from, to), true, true);
+    auto position = [](const LoggedBoard& b) {
+        Snapshot s = snap(b);
+        s.record.clear();
+        return s;
+    };
+    auto copy = std::make_unique<LoggedBoard>();
+    copy->copyPosition(*game, true);
+    EXPECT_EQ(position(*copy), position(*game));
+    EXPECT_TRUE(copy->log.entries.empty());
+    EXPECT_EQ(copy->recordedPlies(), 0);
+    EXPECT_EQ(copy->pliesLeft(), game->pliesLeft());
+
+    // The shuffle again repeats the game's positions on both boards, then random play.
+    Engine engine(*game);
+    std::mt19937 rng(4242);
+    std::vector<int32_t> played;
+    for (int ply = 0; ply < 60; ++ply) {
+        int32_t moves[Global::MAX_MOVES];
+        const int n = engine.getLegalMoves(moves);
+        if (n == 0) break;
+        const int32_t m = ply < 4 ? knight(shuffle[ply].first, shuffle[ply].second) : moves[rng() % n];
+        const int count = game->makeMove(m, false, true);
+        ASSERT_EQ(copy->makeMove(m, false, true), count) << ply;
+        if (ply < 4) {
+            EXPECT_EQ(count, 2);
+        }
+        ASSERT_EQ(position(*copy), position(*game)) << ply;
+        ASSERT_EQ(copy->pliesLeft(), game->pliesLeft());
+        played.push_back(m);
+    }
+    const Snapshot end = position(*game);
+    for (auto m = played.rbegin(); m != played.rend(); ++m) copy->unMake(*m, false, true);
+    copy->copyPosition(*game, true);
+    EXPECT_EQ(position(*copy), end);
+    EXPECT_EQ(copy->pliesLeft(), game->pliesLeft());
+    EXPECT_EQ(game->log.entries.size(), 4u);
+}
+
 TEST(Fen, StartPositionMatchesNewGame) {
     Board a, b;
     a.newGame();

@@ -219,9 +219,9 @@ TEST(Evaluation, EvalTableHitReturnsTheStoredScore) {
     slot.score = score + 777;
     EXPECT_EQ(f.eval->getEval(f.board->turn), score + 777);
 
-    // A new game empties the slot (its key only), so the position is evaluated again.
-    f.board->newGame();
-    f.board->acceptFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    // Clearing (as a new game does) empties the slot's key only, so the position
+    // is evaluated again.
+    f.eval->clearEvalHash();
     EXPECT_EQ(slot.key, 0);
     EXPECT_EQ(slot.key2, f.board->hashValue2);
     EXPECT_EQ(slot.score, score + 777);
@@ -315,16 +315,6 @@ TEST(Evaluation, ResizingBuildsTablesOfTheGivenSize) {
     f.eval->reSizePawnHash();
     EXPECT_EQ(f.eval->PawnTable.getSize(), 1000);
     EXPECT_EQ(f.eval->getEval(Side::WHITE), 10);
-}
-
-TEST(Evaluation, DetachesFromTheBoard) {
-    Board b;
-    { Evaluation2 gone(b); }
-    Evaluation2 kept(b);
-    b.acceptFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-    kept.getEval(Side::WHITE);
-    b.newGame();  // must not reach the destroyed evaluator
-    for (int i = 0; i < kept.EvalTable.getSize(); ++i) ASSERT_EQ(kept.EvalTable[i].key, 0) << i;
 }
 
 // ---- colour symmetry --------------------------------------------------------------------

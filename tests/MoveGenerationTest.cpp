@@ -20,11 +20,15 @@ using MoveFunctions::getValue;
 using MoveFunctions::moveType;
 
 struct Fixture {
-    std::unique_ptr<Board> board = std::make_unique<Board>();
-    Engine engine{*board};
+    std::unique_ptr<Board> game = std::make_unique<Board>();
+    Engine engine{*game};
+    // The generators work on the engine's board; Perft, Divide and getLegalMoves
+    // copy the game position onto it themselves.
+    Board* board = &engine.Tavrin;
     explicit Fixture(const char* fen = nullptr) {
-        board->newGame();
-        if (fen) board->acceptFen(fen);
+        game->newGame();
+        if (fen) game->acceptFen(fen);
+        board->copyPosition(*game, false);
     }
     std::vector<std::string> texts(const int32_t* moves, int n) const {
         std::vector<std::string> t;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/SearchLimits.h"
 
 namespace {
 struct Searcher {
@@ -112,6 +114,76 @@ TEST(Search, KeepsTheBoardConsistent) {
     EXPECT_EQ(s.board->repTable.addPosition(s.board->hashValue), 1);
 }
 
+// The search works on the engine's own board: the game board hears of the one
+// move played, and perft, divide and the legal-move list leave it alone.
+TEST(Search, PlaysOnTheGameBoardOnly) {
+    struct Notices : BoardObserver {
+        int updates = 0;
+        void update() override { ++updates; }
+    } notices;
+    Searcher s;
+    s.writer.acceptMoves("e2e4 e7e5");
+    s.board->addObserver(&notices);
+    const int32_t key = s.board->hashValue, key2 = s.board->hashValue2;
+    const int left = s.board->pliesLeft();
+
+    int32_t moves[Global::MAX_MOVES];
+    EXPECT_EQ(s.engine.getLegalMoves(moves), 29);
+    s.engine.perft = 0;
+    s.engine.Perft(s.board->turn, 3);
+    EXPECT_EQ(s.engine.perft, 24825);  // the count stockfish gives
+    std::ostringstream divide;
+    s.engine.Divide(2, divide);
+    EXPECT_EQ(notices.updates, 0);
+    EXPECT_EQ(s.board->hashValue, key);
+
+    const std::string move = s.go(4);
+    EXPECT_EQ(notices.updates, 1);
+    ASSERT_EQ(s.writer.getHistory().size(), 3u);
+    EXPECT_EQ(s.board->pliesLeft(), left - 1);
+    EXPECT_EQ(HistoryWriter::getUCIMove(s.board->recordedMove(2)), move);
+    s.board->unMake(s.board->recordedMove(2), true, true);
+    EXPECT_EQ(s.board->hashValue, key);
+    EXPECT_EQ(s.board->hashValue2, key2);
+    s.board->removeObserver(&notices);
+}
+
+// The game's earlier positions count on the engine's board: lost otherwise, the
+// side to move takes the repetition.
+TEST(Search, SeesTheGameRepetitions) {
+    const char* lost = "6k1/8/8/8/8/Q7/8/1R5K b - - 0 1";
+    Searcher fresh(lost);
+    fresh.go(4);
+    EXPECT_NE(fresh.lastScore(), "cp -25");
+    Searcher s(lost);
+    ASSERT_TRUE(s.writer.acceptMoves("g8h8 b1c1 h8g8 c1b1"));
+    EXPECT_EQ(s.go(4), "g8h8");
+    EXPECT_EQ(s.lastScore(), "cp -25");  // the root's draw score
+}
+
+// A new game on the game board clears the engine's transposition table and
+// evaluation caches; an engine that is gone is no longer told.
+TEST(Search, NewGameClearsTheEngineTables) {
+    Board game;
+    { Engine gone(game); }
+    Engine kept(game);
+    kept.resizeHash(1024);
+    kept.evaluation.resizeEvalHash(4096);
+    kept.evaluation.resizePawnHash(4096);
+    auto filled = [&] {
+        int n = 0;
+        for (int i = 0; i < 8 * kept.HashTable->getSize(); ++i) n += kept.HashTable->words()[i] != 0;
+        for (int i = 0; i < kept.evaluation.EvalTable.getSize(); ++i) n += kept.evaluation.EvalTable[i].key != 0;
+        for (int i = 0; i < kept.evaluation.PawnTable.getSize(); ++i) n += kept.evaluation.PawnTable[i].key != 0;
+        return n;
+    };
+    game.newGame();
+    kept.search(false, 3, SearchLimits::NO_TIME_LIMIT);
+    EXPECT_GT(filled(), 0);
+    game.newGame();
+    EXPECT_EQ(filled(), 0);
+}
+
 // More root moves than ordering values below 256: the list still sorts and the
 // search still finds the mate.
 TEST(Search, CrowdedRoot) {
@@ -138,7 +210,8 @@ TEST(Search, TheOtherSideToMoveIsAnotherPosition) {
         Searcher reused(white.c_str());
         reused.go(3);
         reused.board->acceptFen(black);
-        int32_t tableMoves[2];
+        int32_t tableMoves[Global::MAX_MOVES];
+        reused.engine.getLegalMoves(tableMoves);  // takes the game position onto the engine's board
         const int index = static_cast<int>(static_cast<uint32_t>(reused.board->hashValue) %
                                            static_cast<uint32_t>(reused.engine.HashTable->getSize()));
         EXPECT_EQ(reused.engine.getHashMoves(index, tableMoves), 0);

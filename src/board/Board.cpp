@@ -1,4 +1,4 @@
-// Construction, key tables and observers of the board.
+// Construction, the position copy, key tables and observers of the board.
 
 #include "board/Board.h"
 
@@ -26,6 +26,35 @@ Board::Board()
       boardMoves(Global::MAX_PLIES) {
     buildTables();
     piece_in_square.fill(Piece::NONE);
+}
+
+void Board::copyPosition(const Board& from, bool repetitions) {
+    pieceBoard = from.pieceBoard;
+    whitepieces = from.whitepieces;
+    blackpieces = from.blackpieces;
+    bitboard = from.bitboard;
+    slidePieces = from.slidePieces;
+    pawnsKings = from.pawnsKings;
+    piece_in_square = from.piece_in_square;
+    wPieceNo = from.wPieceNo;
+    bPieceNo = from.bPieceNo;
+    value = from.value;
+    totalValue = from.totalValue;
+    turn = from.turn;
+    wCastle = from.wCastle;
+    bCastle = from.bCastle;
+    passantW = from.passantW;
+    passantB = from.passantB;
+    drawCount = from.drawCount;
+    moveCount = from.moveCount;
+    hashValue = from.hashValue;
+    hashValue2 = from.hashValue2;
+    pawnHash = from.pawnHash;
+    pawnHash2 = from.pawnHash2;
+    historyRoom = from.pliesLeft();
+    setupCount = moveCount;
+    // Same-sized tables: the assignment copies the slots into this table's storage.
+    if (repetitions) repTable = from.repTable;
 }
 
 // The shared tables are built once, when the program starts, so that the static

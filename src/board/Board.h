@@ -36,10 +36,23 @@ public:
 class Board {
 public:
     Board();
+    // A board is copied only through copyPosition: the record writer and the
+    // observers belong to the one board they were attached to.
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
-    // ---- position -------------------------------------------------------
+    // Takes over the position of from: pieces, unions, counters, keys, castle
+    // rights, en passant squares, side to move and move counters, and with
+    // repetitions the repetition table's contents. The history stacks start
+    // empty at that position with the room from had left, so that lines made on
+    // the copy run into the same ply limits as on from. Nothing of from's record
+    // writer or observers comes along, and this board's own are not told: the
+    // copy is a board to search on, which has neither. Without repetitions the
+    // table keeps what it held, enough for callers that make no move with the
+    // repetition flag.
+    void copyPosition(const Board& from, bool repetitions);
+
+    // ---- position (every field here is taken over by copyPosition) --------
     // Piece bitboards by piece code (0-11).
     std::array<Bitboard, 12> pieceBoard{};
     Bitboard whitepieces = 0, blackpieces = 0, bitboard = 0;
@@ -109,7 +122,7 @@ public:
     // Takes back every recorded ply, down to the set-up position.
     void undoAll();
     // Plies that can still be made before the history stacks are full.
-    int pliesLeft() const { return Global::MAX_PLIES - (moveCount - setupCount); }
+    int pliesLeft() const { return historyRoom - (moveCount - setupCount); }
     // Plies recorded since the set-up position.
     int recordedPlies() const { return moveCount - setupCount; }
     int32_t recordedMove(int i) const { return boardMoves[i]; }
@@ -231,6 +244,9 @@ private:
     // History stacks, indexed by moveCount - setupCount.
     std::vector<int32_t> hashHistory, hashHistory2, flagHistory, boardMoves;
     int setupCount = 0;
+    // Plies the stacks may take past the set-up position: all of them, except on
+    // a copy, which has the room its original had left.
+    int historyRoom = Global::MAX_PLIES;
     std::vector<BoardObserver*> observers;
 };
 

@@ -56,6 +56,7 @@ void Board::resetGameState() {
     repTable.clear();
     if (writer != nullptr) writer->clearHistory();
     setupCount = moveCount;
+    historyRoom = Global::MAX_PLIES;
 }
 
 void Board::setStartPosition() {
@@ -85,7 +86,7 @@ void Board::newGame() {
 
 int Board::makeMove(int32_t move, bool record, bool repetition) {
     const int ply = moveCount - setupCount;
-    if (ply >= Global::MAX_PLIES) throw std::length_error("game too long for the move history");
+    if (ply >= historyRoom) throw std::length_error("game too long for the move history");
 
     const int from = MoveFunctions::getFrom(move);
     const int to = MoveFunctions::getTo(move);

@@ -141,7 +141,7 @@ bool Main::uciCommand(const std::string& cmd) {
         for (const std::string& line : ConsoleViews::boardDiagram(Tavrin)) say(line);
     } else if (cmd == "eval") {
         const int side = Tavrin.getTurn();
-        for (const std::string& line : ConsoleViews::evaluationTable(theSearch.evaluation.trace(side), side))
+        for (const std::string& line : ConsoleViews::evaluationTable(theSearch.traceEvaluation(), side))
             say(line);
     } else if (cmd == "ucinewgame") {
         Tavrin.newGame();
@@ -267,7 +267,7 @@ void Main::go(const std::string& cmd) {
     const std::string best = theSearch.search(limits.infinite, limits.depth, limits.time);
     if (quitRequested) return;
     // An infinite search answers only once told to stop.
-    if (limits.infinite && !theSearch.stop) {
+    if (limits.infinite && !theSearch.stopped()) {
         for (;;) {
             std::optional<std::string> line = reader.readLine();
             if (!line) {

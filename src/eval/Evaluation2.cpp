@@ -21,10 +21,6 @@ inline int zoneFile(int square) {
 
 }  // namespace
 
-Evaluation2::Evaluation2(Board& board) : Tavrin(board) { Tavrin.addObserver(this); }
-
-Evaluation2::~Evaluation2() { Tavrin.removeObserver(this); }
-
 // ---- table sizes ------------------------------------------------------------------------
 
 void Evaluation2::resizeEvalHash(int entries) {

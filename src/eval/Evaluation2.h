@@ -29,10 +29,9 @@
 #include "eval/EvalCache.h"
 #include "eval/EvalTables.h"
 
-class Evaluation2 : public BoardObserver, public EvalTables {
+class Evaluation2 : public EvalTables {
 public:
-    explicit Evaluation2(Board& board);
-    ~Evaluation2() override;
+    explicit Evaluation2(Board& board) : Tavrin(board) {}
     Evaluation2(const Evaluation2&) = delete;
     Evaluation2& operator=(const Evaluation2&) = delete;
 
@@ -86,14 +85,10 @@ public:
     // and table stay as they were.
     void resizeEvalHash(int entries);
     void resizePawnHash(int entries);
-    // Empty every entry (key := 0), leaving the rest as it is.
+    // Empty every entry (key := 0), leaving the rest as it is; the engine that
+    // owns the evaluation does so when its game starts anew.
     void clearEvalHash();
     void clearPawnHash();
-
-    void newGameStarted() override {
-        clearEvalHash();
-        clearPawnHash();
-    }
 
     // ---- attack-map flags ------------------------------------------------------------
     static constexpr int PAWN_BIT = 8, MINOR_BIT = 16, ROOK_BIT = 32, QUEEN_BIT = 64;

@@ -121,7 +121,7 @@ inline bool Engine::nullMoveCutoff(int side, int depth, int beta, int index, int
     --thisDepth;
     b.switchTurn();
     if (v >= beta) {
-        if (!stop) store(index, 0, v, depth, TransTable::LOWER, 0);
+        if (!stopped()) store(index, 0, v, depth, TransTable::LOWER, 0);
         score = v;
         return true;
     }
@@ -133,7 +133,7 @@ inline bool Engine::nullMoveCutoff(int side, int depth, int beta, int index, int
 inline bool Engine::internalIterativeDeepening(int side, int depth, int alpha, int beta, int index, MoveLists& lists) {
     const Board& b = Tavrin;
     Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true});
-    if (stop) return false;
+    if (stopped()) return false;
     int s = HashTable->hasHash(index, b.hashValue, b.hashValue2);
     if (s == 0 && HashTable->getMove(index, 0) == 0) s = HashTable->hasSecondHash(index, b.hashValue, b.hashValue2);
     if (s != TransTable::NO_MATCH && HashTable->getMove(index, s) != 0) {
@@ -241,8 +241,8 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
 
     // Node entry: the ply, the time check, the ply limit
     if (!node.internal) ++thisDepth;
-    if (++timeCheckCounter >= nextTimeCheck && !timeLeft()) stop = true;
-    if (stop) return 0;
+    if (++timeCheckCounter >= nextTimeCheck && !timeLeft()) stop.store(true, std::memory_order_relaxed);
+    if (stopped()) return 0;
     // Lines deeper than the killer rows or the history stacks allow end here.
     if (thisDepth >= MAX_PLY || b.pliesLeft() < 2 * MAX_PLY) return evaluation.getEval(side);
 
@@ -383,7 +383,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
                     bestMove = m;
                     legal = true;
                 } else {
-                    if (!stop) {
+                    if (!stopped()) {
                         store(index, m, moveScore, depth, TransTable::LOWER, nullFail);
                         hist[from][to] += 2;
                     }
@@ -398,7 +398,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
 
     // No legal move: mate or stalemate
     if (!legal && check) {
-        if (!stop) store(index, 0, -Score::MATE, depth, TransTable::TERMINAL, nullFail);
+        if (!stopped()) store(index, 0, -Score::MATE, depth, TransTable::TERMINAL, nullFail);
         return Score::matedIn(thisDepth);
     }
     int score;
@@ -420,7 +420,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     }
 
     // Store the result
-    if (!stop) store(index, storedMove, score, depth, bound, nullFail);
+    if (!stopped()) store(index, storedMove, score, depth, bound, nullFail);
     if (legal && bestMove != 0) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
     return score;
 }

@@ -1,12 +1,27 @@
-// The search object's tables and their life cycle.
+// The search object's boards and tables and their life cycle.
 
 #include "search/Engine.h"
 
-Engine::Engine(Board& board) : Tavrin(board), HashTable(std::make_unique<TransTable>(HASHSIZE)) {
-    Tavrin.addObserver(this);
+Engine::Engine(Board& gameBoard)
+    : game(gameBoard), Tavrin(searchBoard), HashTable(std::make_unique<TransTable>(HASHSIZE)) {
+    game.addObserver(this);
 }
 
-Engine::~Engine() { Tavrin.removeObserver(this); }
+Engine::~Engine() { game.removeObserver(this); }
+
+Evaluation2::Trace Engine::traceEvaluation() {
+    Tavrin.copyPosition(game, false);
+    return evaluation.trace(Tavrin.turn);
+}
+
+void Engine::newGameStarted() {
+    resetHash();
+    evaluation.clearEvalHash();
+    evaluation.clearPawnHash();
+    Hist = {};
+    Hist2 = {};
+    killerMoves = {};
+}
 
 void Engine::resetHash() {
     if (HashTable && HashTable->getSize() == HASHSIZE)

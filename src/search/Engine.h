@@ -2,8 +2,16 @@
 // The search object: move generation and ordering, the alpha-beta search with
 // its quiescence search and time control, the transposition table, history
 // counters and killers, and the perft counter.
+//
+// Two boards: the game board, which holds the record and tells the play window
+// about changes, and a board of the engine's own that the search, the generators
+// and perft work on (Tavrin). Operations that answer for the game's current
+// position (search, Perft, Divide, getLegalMoves) copy the game position onto
+// the engine's board first; only search touches the game board, to play the
+// move it chose.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,12 +32,18 @@ public:
 };
 
 class Engine : public BoardObserver {
+    // The board Tavrin refers to, built before the members that bind to it.
+    Board searchBoard;
+
 public:
-    explicit Engine(Board& board);
+    explicit Engine(Board& gameBoard);
     ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The board of the game: observed for new games, played on by search alone.
+    Board& game;
+    // The engine's own board, which everything below works on.
     Board& Tavrin;
 
     // ---- move generation (side: -1 White, +1 Black) -------------------------------
@@ -45,14 +59,17 @@ public:
     // Up to two moves the transposition table holds for the current position.
     int getHashMoves(int index, int32_t* dst) const;
     bool inCheck(int side) const { return Tavrin.kingAttacked(side); }
-    // Every legal move of the side to move, in the order perft walks them.
+    // Every legal move of the side to move in the game, in the order perft walks
+    // them.
     int getLegalMoves(int32_t* moves);
 
     // ---- perft ---------------------------------------------------------------------
     int64_t perft = 0;
-    // Adds the number of leaves depth plies below the position to perft.
+    // Adds the number of leaves depth plies below the game position, side to
+    // move, to perft.
     void Perft(int side, int depth);
-    // One line per legal move: its UCI text and the leaves depth - 1 plies below it.
+    // One line per legal move of the game position: its UCI text and the leaves
+    // depth - 1 plies below it.
     void Divide(int depth, std::ostream& out);
 
     // ---- tables ----------------------------------------------------------------------
@@ -78,23 +95,24 @@ public:
     // Sort keys of the list being generated, index-aligned with it.
     std::array<int, Global::MAX_MOVES> moveOrder{};
 
-    // A new game searches as a fresh engine would: empty table, no history
-    // counters, no killers, so that the same search prints the same lines.
-    void newGameStarted() override {
-        resetHash();
-        Hist = {};
-        Hist2 = {};
-        killerMoves = {};
-    }
+    // A new game on the game board searches as a fresh engine would: empty
+    // tables, no history counters, no killers, so that the same search prints
+    // the same lines.
+    void newGameStarted() override;
 
     // ---- search ----------------------------------------------------------------------
-    // The evaluation the quiescence search calls.
+    // The evaluation the quiescence search calls, on the engine's board.
     Evaluation2 evaluation{Tavrin};
-    // Searches the position by iterative deepening from depth 2 up to
+    // The evaluation of the game position term by term, for the side to move.
+    Evaluation2::Trace traceEvaluation();
+    // Searches the game position by iterative deepening from depth 2 up to
     // max(maxDepth, 2), within time ms unless infinite; plays the best move on the
-    // board as a recorded move and returns its UCI text, or "0000" (playing
+    // game board as a recorded move and returns its UCI text, or "0000" (playing
     // nothing) when the side to move has no legal move.
     std::string search(bool infinite, int maxDepth, int time);
+    // The search itself, on the engine's board as it stands: the best move, or 0
+    // when there is none.
+    int32_t rootSearch(bool infinite, int maxDepth, int time);
     // What a node of Max is, as its caller knows it.
     struct NodeFlags {
         // Reached by a null move: no check test, no null move of its own.
@@ -126,7 +144,10 @@ public:
     // Ply of the current node below the root: each Max entry but an internal
     // one adds one, its caller takes it back after the call.
     int thisDepth = 0;
-    bool stop = false;
+    // Atomic: searchers on other threads may read it, and another thread may set
+    // it to end a search under way (a search lowers it when it starts).
+    std::atomic<bool> stop{false};
+    bool stopped() const { return stop.load(std::memory_order_relaxed); }
     bool infinite = false;
     // The value of timeCheckCounter at which timeLeft is next asked.
     int64_t nextTimeCheck = 0;
@@ -168,6 +189,8 @@ private:
     template <int Side> int quietMoves(int32_t* moves, int n);
     template <int Side> int captureMoves(int32_t* moves);
     template <int Side> int checkEscapes(int32_t* moves);
+    // Perft below the engine's board as it stands.
+    void countLeaves(int side, int depth);
     // The moves perft walks: evasions in check, else captures then quiet moves;
     // sorted as the search sorts them only when ordered is set (the counts do not
     // depend on the order).

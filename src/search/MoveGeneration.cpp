@@ -391,6 +391,7 @@ Bitboard Engine::pinnedPieces(int side) const {
 }
 
 int Engine::getLegalMoves(int32_t* moves) {
+    Tavrin.copyPosition(game, false);
     const int side = Tavrin.turn;
     if (inCheck(side)) return getCheckEscapes(side, moves);
     int n = getMoves(side, moves, getCaptures(side, moves));

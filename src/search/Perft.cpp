@@ -4,6 +4,11 @@
 #include "search/Engine.h"
 
 void Engine::Perft(int side, int depth) {
+    Tavrin.copyPosition(game, false);
+    countLeaves(side, depth);
+}
+
+void Engine::countLeaves(int side, int depth) {
     if (depth < 1) {
         ++perft;
         return;
@@ -23,13 +28,14 @@ void Engine::Perft(int side, int depth) {
             if (depth == 1)
                 ++perft;
             else
-                Perft(-side, depth - 1);
+                countLeaves(-side, depth - 1);
         }
         Tavrin.unMake(m, false, false);
     }
 }
 
 void Engine::Divide(int depth, std::ostream& out) {
+    Tavrin.copyPosition(game, false);
     const int side = Tavrin.turn;
     const bool check = inCheck(side);
     int32_t moves[Global::MAX_MOVES];
@@ -39,7 +45,7 @@ void Engine::Divide(int depth, std::ostream& out) {
         perft = 0;
         Tavrin.makeMove(m, false, false);
         const bool legal = check || !Tavrin.kingAttacked(side);
-        if (legal) Perft(-side, depth - 1);
+        if (legal) countLeaves(-side, depth - 1);
         Tavrin.unMake(m, false, false);
         if (legal) out << HistoryWriter::getUCIMove(m) << ' ' << perft << std::endl;
     }

@@ -1,5 +1,6 @@
 // The root of the search: iterative deepening over the root moves, time
-// control, the "info" line of each iteration, and the move finally played.
+// control, the "info" line of each iteration, and the move finally played on
+// the game board.
 
 #include <algorithm>
 #include <chrono>
@@ -43,9 +44,17 @@ bool Engine::timeLeft() {
 }
 
 std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
+    Tavrin.copyPosition(game, true);
+    const int32_t best = rootSearch(infiniteSearch, maxDepth, time);
+    if (best == 0) return "0000";
+    game.makeMove(best, true, true);
+    return HistoryWriter::getUCIMove(best);
+}
+
+int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     Board& b = Tavrin;
     // The root needs room for its move and the opponent's reply on the history.
-    if (b.pliesLeft() < 3) return "0000";
+    if (b.pliesLeft() < 3) return 0;
     ancient = (b.moveCount / 2) % 8;
     infinite = infiniteSearch;
     for (auto* table : {&Hist, &Hist2})
@@ -56,7 +65,7 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
     mills1 = nowMs();
     mills2 = mills1 + time;
     nextTimeCheck = std::min<int64_t>(15 * int64_t{time}, 1000);
-    stop = false;
+    stop.store(false, std::memory_order_relaxed);
     horizonNodes = timeCheckCounter = 0;
     futilityPrunes = 0;
 
@@ -79,7 +88,7 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
     bool haveBest = false;
     // A limit below 2 still searches the first iteration, so that a move is found.
     const int lastDepth = std::max(maxDepth, 2);
-    for (int depth = 2; depth <= lastDepth && !(stop && haveBest); ++depth) {
+    for (int depth = 2; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
         theSide = b.turn;
         thisDepth = 0;
         int alpha = Score::LOWEST;
@@ -109,7 +118,7 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
                 score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
                 --thisDepth;
             }
-            if ((score > best && !stop) || !haveBest) {
+            if ((score > best && !stopped()) || !haveBest) {
                 moves[i] = withOrder(m, 200 - i);
                 bestMove = m;
                 bestScore = score;
@@ -122,7 +131,7 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
             b.unMake(m, false, true);
         }
         if (!haveBest) break;  // no legal move
-        const int reported = stop ? depth - 1 : depth;
+        const int reported = stopped() ? depth - 1 : depth;
         std::string score;
         if (Score::isMateScore(bestScore))
             score = "mate " + std::to_string(Score::mateInMoves(bestScore));
@@ -134,8 +143,5 @@ std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
         std::sort(moves, moves + count);
     }
 
-    if (!haveBest) return "0000";
-    const int32_t played = MoveFunctions::moveOnly(bestMove);
-    b.makeMove(played, true, true);
-    return HistoryWriter::getUCIMove(played);
+    return haveBest ? MoveFunctions::moveOnly(bestMove) : 0;
 }
