@@ -52,7 +52,7 @@ int perft(int depth, const std::string& fen, std::ostream& out, std::ostream& er
 int bench(int depth, std::ostream& out) {
     auto board = std::make_unique<Board>();
     Engine engine(*board);
-    int64_t nodes = 0, totalMs = 0;
+    int64_t nodes = 0, visited = 0, totalMs = 0;
     int n = 0;
     for (const char* fen : BENCH_POSITIONS) {
         board->newGame();  // fresh search and evaluation tables
@@ -61,10 +61,14 @@ int bench(int depth, std::ostream& out) {
         const std::string best = engine.search(false, depth, SearchLimits::NO_TIME_LIMIT);
         const int64_t ms = elapsedMs(start);
         nodes += engine.horizonNodes;
+        visited += engine.visitedNodes;
         totalMs += ms;
         out << "position " << ++n << " bestmove " << best << " nodes " << engine.horizonNodes << " time " << ms << " ms"
             << std::endl;
     }
+    // Every node entered, comparable with other engines' benches; the signature
+    // below counts the horizon nodes alone.
+    out << "Visited: " << visited << " nodes " << (totalMs > 0 ? visited * 1000 / totalMs : 0) << " nps" << std::endl;
     out << "Bench: " << nodes << " nodes " << totalMs << " ms " << (totalMs > 0 ? nodes * 1000 / totalMs : 0)
         << " nps" << std::endl;
     return 0;

@@ -238,6 +238,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
 
 int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     Board& b = Tavrin;
+    ++visitedNodes;
 
     // Node entry: the ply, the time check, the ply limit
     if (!node.internal) ++thisDepth;

@@ -156,6 +156,9 @@ public:
     // Horizon nodes, those handed to the quiescence search: the "nodes" of the
     // info line and of the bench.
     int64_t horizonNodes = 0;
+    // Every node the search enters, each Max and each Quies call, as other
+    // engines count their nodes: the bench's "Visited" figure.
+    int64_t visitedNodes = 0;
     // Moves cut off by futility pruning.
     int futilityPrunes = 0;
 

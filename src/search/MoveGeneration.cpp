@@ -42,17 +42,18 @@ Bitboard between(int a, int b) {
 }  // namespace
 
 void Engine::sortNonCaps(int start, int end, int32_t* moves) {
-    bool swapped = true;
-    while (swapped && start < end) {
-        swapped = false;
-        for (int i = end - 1; i > start; --i) {
-            if (moveOrder[i] < moveOrder[i - 1]) {
-                std::swap(moveOrder[i], moveOrder[i - 1]);
-                std::swap(moves[i], moves[i - 1]);
-                swapped = true;
-            }
+    // A stable insertion sort: equal keys keep their generation order, as the
+    // search's move order depends on it.
+    for (int i = start + 1; i < end; ++i) {
+        const int key = moveOrder[i];
+        const int32_t move = moves[i];
+        int j = i;
+        for (; j > start && moveOrder[j - 1] > key; --j) {
+            moveOrder[j] = moveOrder[j - 1];
+            moves[j] = moves[j - 1];
         }
-        ++start;
+        moveOrder[j] = key;
+        moves[j] = move;
     }
 }
 

@@ -66,7 +66,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     mills2 = mills1 + time;
     nextTimeCheck = std::min<int64_t>(15 * int64_t{time}, 1000);
     stop.store(false, std::memory_order_relaxed);
-    horizonNodes = timeCheckCounter = 0;
+    horizonNodes = timeCheckCounter = visitedNodes = 0;
     futilityPrunes = 0;
 
     int32_t moves[Global::MAX_MOVES];
