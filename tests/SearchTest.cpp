@@ -212,8 +212,7 @@ TEST(Search, TheOtherSideToMoveIsAnotherPosition) {
         reused.board->acceptFen(black);
         int32_t tableMoves[Global::MAX_MOVES];
         reused.engine.getLegalMoves(tableMoves);  // takes the game position onto the engine's board
-        const int index = static_cast<int>(static_cast<uint32_t>(reused.board->hashValue) %
-                                           static_cast<uint32_t>(reused.engine.HashTable->getSize()));
+        const int index = reused.engine.HashTable->indexOf(reused.board->hashValue);
         EXPECT_EQ(reused.engine.getHashMoves(index, tableMoves), 0);
         reused.info.clear();
         const std::string move = reused.go(3);

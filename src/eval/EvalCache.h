@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "board/Global.h"
+#include "board/TableMemory.h"
 
 // Evaluation-table entry: both position keys and the score for the side to move.
 struct EvalEntry {
@@ -41,11 +42,8 @@ public:
         if (entries < 1) throw std::length_error("hash table size must be positive");
         if (static_cast<int64_t>(entries) * WORDS > std::numeric_limits<int32_t>::max())
             throw std::length_error("hash table too large");
-        // calloc hands back zeroed pages lazily: a large table costs nothing
-        // until the evaluation writes to it.
-        void* p = std::calloc(static_cast<std::size_t>(entries), sizeof(Entry));
-        if (p == nullptr) throw std::bad_alloc();
-        table.reset(static_cast<Entry*>(p));
+        memory = TableMemory::allocate(static_cast<std::size_t>(entries) * sizeof(Entry));
+        table = static_cast<Entry*>(memory.get());
     }
 
     int getSize() const { return size; }
@@ -53,6 +51,13 @@ public:
     int index(int32_t key) const {
         const int i = key % size;
         return i < 0 ? -i : i;
+    }
+    // Starts loading the slot of key (both of its cache lines when it straddles
+    // two), for a look-up soon after.
+    void prefetch(int32_t key) const {
+        const char* e = reinterpret_cast<const char*>(table + index(key));
+        TableMemory::prefetch(e);
+        TableMemory::prefetch(e + sizeof(Entry) - 1);
     }
     Entry& operator[](int i) { return table[i]; }
     const Entry& operator[](int i) const { return table[i]; }
@@ -63,9 +68,7 @@ public:
     }
 
 private:
-    struct Free {
-        void operator()(Entry* p) const { std::free(p); }
-    };
-    std::unique_ptr<Entry[], Free> table;
+    TableMemory::Block memory;
+    Entry* table;
     int size;
 };

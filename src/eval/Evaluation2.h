@@ -43,6 +43,12 @@ public:
     // Score of the current position for side (-1 White, +1 Black), which must be
     // the side to move: positive is good for it.
     int getEval(int side);
+    // Starts loading the cache slots getEval will look at for the current
+    // position, so that a look-up soon after does not wait for memory.
+    void prefetch() const {
+        EvalTable.prefetch(Tavrin.hashValue);
+        PawnTable.prefetch(Tavrin.pawnHash);
+    }
 
     // One term of the evaluation as the "eval" command shows it, each side's
     // share from that side's point of view (positive is good for it). Terms the

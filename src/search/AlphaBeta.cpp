@@ -248,7 +248,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     if (thisDepth >= MAX_PLY || b.pliesLeft() < 2 * MAX_PLY) return evaluation.getEval(side);
 
     // Check extension
-    const int index = static_cast<int>(static_cast<uint32_t>(b.hashValue) % static_cast<uint32_t>(HashTable->getSize()));
+    const int index = HashTable->indexOf(b.hashValue);
     const bool check = !node.nullChild && !node.internal && inCheck(side);
     int extension = 0;
     if (check) {
@@ -337,6 +337,9 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
 
             // Make the move
             const int r = b.makeMove(m, false, true);
+            // The child probes the table and evaluates first: start loading both.
+            HashTable->prefetch(b.hashValue);
+            evaluation.prefetch();
             // Evasions are generated legal; a table move in check is not.
             if ((!check || stage == HASH_MOVES) && inCheck(side)) {
                 b.unMake(m, false, true);

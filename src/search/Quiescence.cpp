@@ -42,6 +42,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
             if (MoveFunctions::getValue(m) == 0) continue;
         }
         b.makeMove(m, false, false);
+        evaluation.prefetch();  // the child's stand-pat look-up
         if (!evasion && inCheck(side)) {
             b.unMake(m, false, false);
             continue;

@@ -29,27 +29,23 @@ inline uint32_t packed(const int32_t* t, int index, int slot) {
 
 }  // namespace
 
-void TransTable::FreeWords::operator()(int32_t* p) const { std::free(p); }
-
 TransTable::TransTable(int entries) : size(entries) {
     if (entries < 1) throw std::length_error("hash table size must be positive");
     wordCount = static_cast<int64_t>(entries) * BUCKET_WORDS;
     if (wordCount > std::numeric_limits<int32_t>::max())
         throw std::length_error("hash table too large");
-    // calloc hands back zeroed pages lazily, so a large table costs nothing until
-    // the search writes to it.
-    void* p = std::calloc(static_cast<std::size_t>(wordCount), sizeof(int32_t));
-    if (p == nullptr) throw std::bad_alloc();
-    Table.reset(static_cast<int32_t*>(p));
+    memory = TableMemory::allocate(static_cast<std::size_t>(wordCount) * sizeof(int32_t));
+    Table = static_cast<int32_t*>(memory.get());
+    if ((entries & (entries - 1)) == 0) mask = static_cast<uint32_t>(entries) - 1;
 }
 
 void TransTable::clear() {
-    std::memset(Table.get(), 0, static_cast<std::size_t>(wordCount) * sizeof(int32_t));
+    std::memset(Table, 0, static_cast<std::size_t>(wordCount) * sizeof(int32_t));
 }
 
 // Only the second key is compared: the bucket index already encodes the first.
 int TransTable::hasHash(int index, int32_t /*key*/, int32_t key2) const {
-    const int32_t* t = Table.get();
+    const int32_t* t = Table;
     if (t[slotBase(index, 0) + 1] == key2) return 0;
     if (t[slotBase(index, 4) + 1] == key2) return 4;
     return NO_MATCH;
@@ -60,19 +56,19 @@ int TransTable::hasSecondHash(int index, int32_t /*key*/, int32_t key2) const {
 }
 
 int TransTable::getValue(int index, int slot) const {
-    return static_cast<int>(packed(Table.get(), index, slot) & 0xFFFFu) - SCORE_OFFSET;
+    return static_cast<int>(packed(Table, index, slot) & 0xFFFFu) - SCORE_OFFSET;
 }
 
 int TransTable::getType(int index, int slot) const {
-    return static_cast<int>((packed(Table.get(), index, slot) >> 16) & 7u);
+    return static_cast<int>((packed(Table, index, slot) >> 16) & 7u);
 }
 
 int TransTable::getDepth(int index, int slot) const {
-    return static_cast<int>((packed(Table.get(), index, slot) >> 19) & 31u);
+    return static_cast<int>((packed(Table, index, slot) >> 19) & 31u);
 }
 
 int TransTable::getNullFail(int index, int slot) const {
-    return static_cast<int>((packed(Table.get(), index, slot) >> 24) & 1u);
+    return static_cast<int>((packed(Table, index, slot) >> 24) & 1u);
 }
 
 int32_t TransTable::getMove(int index, int slot) const { return Table[slotBase(index, slot) + 2]; }
@@ -85,7 +81,7 @@ void TransTable::setNew(int index, int slot, int age) {
 
 void TransTable::addHash(int index, int32_t key, int32_t key2, int32_t move, int score, int depth,
                          int kind, int nullFail, int age) {
-    int32_t* t = Table.get();
+    int32_t* t = Table;
     const std::size_t b0 = slotBase(index, 0);
     const uint32_t p0 = static_cast<uint32_t>(t[b0 + 3]);
 

@@ -11,7 +11,8 @@
 //   bits 25-27  search age
 
 #include <cstdint>
-#include <memory>
+
+#include "board/TableMemory.h"
 
 class TransTable {
 public:
@@ -24,6 +25,14 @@ public:
     explicit TransTable(int size);
 
     int getSize() const { return size; }
+    // The bucket of a position key (never negative): key mod size, a mask for
+    // the power-of-two sizes the megabyte option gives.
+    int indexOf(int32_t key) const {
+        const uint32_t k = static_cast<uint32_t>(key);
+        return static_cast<int>(mask != 0 ? k & mask : k % static_cast<uint32_t>(size));
+    }
+    // Starts loading the bucket of key, for a probe soon after.
+    void prefetch(int32_t key) const { TableMemory::prefetch(Table + 8 * static_cast<std::size_t>(indexOf(key))); }
     int getHashCount() const { return hashCount; }
     // Sets every word to 0.
     void clear();
@@ -41,15 +50,14 @@ public:
                  int nullFail, int age);
 
     // The raw words, for the tests of the slot layout.
-    int32_t* words() { return Table.get(); }
-    const int32_t* words() const { return Table.get(); }
+    int32_t* words() { return Table; }
+    const int32_t* words() const { return Table; }
 
 private:
-    struct FreeWords {
-        void operator()(int32_t* p) const;
-    };
-    std::unique_ptr<int32_t[], FreeWords> Table;
+    TableMemory::Block memory;
+    int32_t* Table;
     int size;
+    uint32_t mask = 0;  // size - 1 when size is a power of two
     int hashCount = 0;
     int64_t wordCount;
 };
