@@ -312,6 +312,8 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     const int passant = side == Side::WHITE ? b.passantB : b.passantW;
     auto& hist = history(side);
     auto& killers = killerMoves[thisDepth];
+    Bitboard exposing = 0;  // computed at the first move that needs it
+    bool exposingKnown = false;
 
     for (int stage = HASH_MOVES; stage != DONE; ++stage) {
         const int count = gatherStage(stage, side, depth, alpha, beta, index, check, lists, killers);
@@ -335,13 +337,22 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
                 if (MoveFunctions::getValue(m) == 0) continue;  // under-promotions are left to the root
             }
 
-            // Make the move
+            // Make the move. Evasions are generated legal; a table move in check
+            // is not; out of check only a move of the king or a pinned piece, or
+            // an en passant capture, can leave the king attacked.
+            bool test = check ? stage == HASH_MOVES : true;
+            if (!check) {
+                if (!exposingKnown) {
+                    exposing = exposers(side);
+                    exposingKnown = true;
+                }
+                test = mayExpose(exposing, m);
+            }
             const int r = b.makeMove(m, false, true);
             // The child probes the table and evaluates first: start loading both.
             HashTable->prefetch(b.hashValue);
             evaluation.prefetch();
-            // Evasions are generated legal; a table move in check is not.
-            if ((!check || stage == HASH_MOVES) && inCheck(side)) {
+            if (test && inCheck(side)) {
                 b.unMake(m, false, true);
                 continue;
             }

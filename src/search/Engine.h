@@ -189,6 +189,17 @@ private:
     bool hasLegalMove(int side);
     // Pieces of side that stand alone between their king and an enemy slider.
     Bitboard pinnedPieces(int side) const;
+    // The pieces of side, not in check, whose move can leave its king attacked:
+    // the king itself and the pinned pieces (an en passant capture can too).
+    Bitboard exposers(int side) const {
+        return pinnedPieces(side) | Tavrin.pieceBoard[side == Side::WHITE ? Piece::WKING : Piece::BKING];
+    }
+    // Whether m, a move of a side not in check with these exposers, needs the
+    // king test once made.
+    static bool mayExpose(Bitboard exposing, int32_t m) {
+        return (exposing & Global::set_Mask[MoveFunctions::getFrom(m)]) ||
+               MoveFunctions::moveType(m) == MoveType::EN_PASSANT;
+    }
     template <int Side> int quietMoves(int32_t* moves, int n);
     template <int Side> int captureMoves(int32_t* moves);
     template <int Side> int checkEscapes(int32_t* moves);

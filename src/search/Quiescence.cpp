@@ -30,6 +30,8 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
         best = stand;
     }
     const int passant = side == Side::WHITE ? b.passantB : b.passantW;
+    Bitboard exposing = 0;  // computed at the first move that needs it
+    bool exposingKnown = false;
 
     for (int i = count - 1; i >= 0; --i) {
         const int32_t m = moves[i];
@@ -41,9 +43,16 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
             }
             if (MoveFunctions::getValue(m) == 0) continue;
         }
+        // Evasions are generated legal; other moves may expose the king only
+        // when the king or a pinned piece moves, or by en passant.
+        if (!evasion && !exposingKnown) {
+            exposing = exposers(side);
+            exposingKnown = true;
+        }
+        const bool test = !evasion && mayExpose(exposing, m);
         b.makeMove(m, false, false);
         evaluation.prefetch();  // the child's stand-pat look-up
-        if (!evasion && inCheck(side)) {
+        if (test && inCheck(side)) {
             b.unMake(m, false, false);
             continue;
         }
