@@ -21,7 +21,7 @@ struct Probe {
 
 }  // namespace
 
-RepetitionTable::RepetitionTable() : table(Global::REPSIZE, 0) {}
+RepetitionTable::RepetitionTable() : table(Global::REPSIZE, 0), occupied(Global::REPSIZE / 64, 0) {}
 
 // Every occurrence of key sits on its probe sequence before the first empty
 // slot, so counting the matches up to that slot counts the occurrences.
@@ -34,12 +34,12 @@ int RepetitionTable::addPosition(int32_t key) {
     int count = 1;
     Probe p(key);
     for (uint32_t visited = 0; visited < SLOTS; ++visited, p.next()) {
-        int32_t& slot = table[p.index];
-        if (slot == 0) {
-            slot = key;
+        if (!taken(p.index)) {
+            table[p.index] = key;
+            mark(p.index);
             return count;
         }
-        if (slot == key) ++count;
+        if (table[p.index] == key) ++count;
     }
     return count;
 }
@@ -49,13 +49,18 @@ int RepetitionTable::addPosition(int32_t key) {
 // the table exactly as it was before that insertion.
 void RepetitionTable::removePosition(int32_t key) {
     Probe p(key);
-    int32_t* last = nullptr;
+    uint32_t last = SLOTS;
     for (uint32_t visited = 0; visited < SLOTS; ++visited, p.next()) {
-        int32_t& slot = table[p.index];
-        if (slot == 0) break;
-        if (slot == key) last = &slot;
+        if (!taken(p.index)) break;
+        if (table[p.index] == key) last = p.index;
     }
-    if (last != nullptr) *last = 0;
+    if (last != SLOTS) {
+        table[last] = 0;
+        mark(last);
+    }
 }
 
-void RepetitionTable::clear() { std::fill(table.begin(), table.end(), 0); }
+void RepetitionTable::clear() {
+    std::fill(table.begin(), table.end(), 0);
+    std::fill(occupied.begin(), occupied.end(), 0);
+}
