@@ -70,7 +70,7 @@ int commandLine(int argc, char** argv) {
     if (mode == "bench") {
         if (argc > 2 && isHelp(argv[2])) {
             std::cout << "usage: tavrin bench [<depth>]\n"
-                         "Searches ten fixed positions to <depth> (default 7) from empty tables and prints\n"
+                         "Searches thirty fixed positions to <depth> (default 7) from empty tables and prints\n"
                          "each position's best move and nodes, then: Bench: <nodes> nodes <ms> ms <rate> nps\n";
             return 0;
         }
