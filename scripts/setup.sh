@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (sudo when not root).
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev python3 stockfish polyglot qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev)
+packages=(g++ cmake make libgtest-dev python3 stockfish ethereal-chess polyglot qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
