@@ -239,6 +239,16 @@ private:
     static void populateBishopTables();
 
     void clearPosition();
+    // Adds the en passant square's term to the keys, or takes it out.
+    void togglePassantKeys() {
+        if (passantB != -1) {
+            hashValue ^= passantHashB[passantB & 7];
+            hashValue2 ^= passantHashB2[passantB & 7];
+        } else if (passantW != -1) {
+            hashValue ^= passantHashW[passantW & 7];
+            hashValue2 ^= passantHashW2[passantW & 7];
+        }
+    }
     void resetGameState();
 
     // History stacks, indexed by moveCount - setupCount.

@@ -175,13 +175,7 @@ void Board::acceptFen(std::string_view fen) {
         hashValue ^= bHashMove;
         hashValue2 ^= bHashMove2;
     }
-    if (passantB != -1) {
-        hashValue ^= passantHashB[passantB & 7];
-        hashValue2 ^= passantHashB2[passantB & 7];
-    } else if (passantW != -1) {
-        hashValue ^= passantHashW[passantW & 7];
-        hashValue2 ^= passantHashW2[passantW & 7];
-    }
+    togglePassantKeys();
     resetGameState();
     notifyObservers();
 }

@@ -108,13 +108,7 @@ int Board::makeMove(int32_t move, bool record, bool repetition) {
     turn = -turn;
 
     const int oldW = wCastle, oldB = bCastle;
-    if (passantB != -1) {
-        hashValue ^= passantHashB[passantB & 7];
-        hashValue2 ^= passantHashB2[passantB & 7];
-    } else if (passantW != -1) {
-        hashValue ^= passantHashW[passantW & 7];
-        hashValue2 ^= passantHashW2[passantW & 7];
-    }
+    togglePassantKeys();
 
     const int nextDraw = drawCount < DRAW_CAP ? drawCount + 1 : DRAW_CAP;
     switch (type) {
