@@ -3,16 +3,20 @@
 #
 # Usage: scripts/perft-vs-stockfish.sh [path-to-tavrin]   (default build/tavrin)
 #   STOCKFISH  reference binary (default /usr/games/stockfish)
+#   RUNS       timed runs of each side per position (default 3)
 #
 # Our side runs "tavrin perft <depth> <fen>" and reads its own
 # "nodes <N> time <ms> ms nps <rate>" line. Stockfish runs as one long-lived
 # process with one thread; only the "go perft" call itself is timed, so its
-# start-up and network loading are not counted. Exits 1 if any node count
-# differs between the two.
+# start-up and network loading are not counted. The two sides take turns,
+# RUNS times each, and the table shows the median time of each; on a shared
+# machine a single run can be off by a factor of two. Exits 1 if any node
+# count differs between the two.
 set -euo pipefail
 
 bin=${1:-build/tavrin}
 sf=${STOCKFISH:-/usr/games/stockfish}
+runs=${RUNS:-3}
 
 # depth | FEN
 CASES=(
@@ -27,6 +31,7 @@ die() { echo "perft-vs-stockfish: $*" >&2; exit 2; }
 
 [ -x "$bin" ] || die "engine binary not found at $bin"
 [ -x "$sf" ] || die "stockfish not found at $sf (set STOCKFISH)"
+[[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive number"
 
 now_ns() { date +%s%N; }
 
@@ -59,6 +64,7 @@ echo "cpu:       ${cpu:-unknown}"
 echo "nproc:     $(nproc)"
 echo "engine:    $bin"
 echo "reference: ${sf_version#id name } (1 thread)"
+echo "runs:      $runs per side and position, medians shown"
 echo
 
 fmt='%-11s %5s %12s %10s %12s %10s %12s %7s %s\n'
@@ -69,25 +75,38 @@ status=0
 for i in "${!CASES[@]}"; do
   IFS='|' read -r depth fen <<<"${CASES[i]}"
 
-  ours=$("$bin" perft "$depth" "$fen") || die "engine failed on ${names[i]}"
-  read -r our_nodes our_ms our_nps < <(awk '
-    $1 == "nodes" && $3 == "time" && $5 == "ms" && $6 == "nps" { print $2, $4, $7; found = 1 }
-    END { exit !found }' <<<"$ours") || die "no 'nodes N time T ms nps R' line from the engine: $ours"
+  our_times=() sf_times=()
+  for ((run = 0; run < runs; run++)); do
+    ours=$("$bin" perft "$depth" "$fen") || die "engine failed on ${names[i]}"
+    read -r our_nodes our_ms < <(awk '
+      $1 == "nodes" && $3 == "time" && $5 == "ms" && $6 == "nps" { print $2, $4; found = 1 }
+      END { exit !found }' <<<"$ours") || die "no 'nodes N time T ms nps R' line from the engine: $ours"
+    our_times+=("$our_ms")
 
-  printf 'position fen %s\nisready\n' "$fen" >&"$sf_in"
-  sf_wait '^readyok' >/dev/null
-  t0=$(now_ns)
-  echo "go perft $depth" >&"$sf_in"
-  sf_line=$(sf_wait '^Nodes searched:')
-  t1=$(now_ns)
-  sf_nodes=${sf_line##*: }
+    printf 'position fen %s\nisready\n' "$fen" >&"$sf_in"
+    sf_wait '^readyok' >/dev/null
+    t0=$(now_ns)
+    echo "go perft $depth" >&"$sf_in"
+    sf_line=$(sf_wait '^Nodes searched:')
+    t1=$(now_ns)
+    sf_nodes=${sf_line##*: }
+    sf_times+=("$(((t1 - t0) / 1000))")  # microseconds
+  done
 
-  read -r sf_ms sf_nps ratio < <(awk -v n="$sf_nodes" -v ns="$((t1 - t0))" -v ours="$our_nps" '
+  read -r our_ms our_nps sf_ms sf_nps ratio < <(awk -v n="$sf_nodes" -v ours="$our_nodes" \
+    -v ot="${our_times[*]}" -v st="${sf_times[*]}" '
+    function median(text, scale,   v, k, i, j, t) {
+      k = split(text, v, " ")
+      for (i = 2; i <= k; i++)
+        for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return (k % 2 ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2) / scale
+    }
     BEGIN {
-      ms = ns / 1e6
-      nps = (ms > 0) ? n * 1000 / ms : 0
-      ratio = (nps > 0) ? ours / nps : 0
-      printf "%.0f %.0f %.2f\n", ms, nps, ratio
+      oms = median(ot, 1); sms = median(st, 1000)
+      onps = (oms > 0) ? ours * 1000 / oms : 0
+      snps = (sms > 0) ? n * 1000 / sms : 0
+      ratio = (snps > 0) ? onps / snps : 0
+      printf "%.0f %.0f %.0f %.0f %.2f\n", oms, onps, sms, snps, ratio
     }')
 
   note=""

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -90,6 +91,48 @@ void runPerftFile(int64_t minNodes, int64_t maxNodes) {
         EXPECT_EQ(f.board->piece_in_square, squares);
     }
     EXPECT_GT(checked, 0);
+}
+
+// How often the comparison below met the cases the counting shortcuts treat apart.
+struct Seen {
+    int evasions = 0, pinnedStays = 0, pinnedLeaves = 0, kingIntoAttack = 0, passant = 0, castles = 0,
+        promotions = 0;
+};
+
+// Leaves below the position found by playing every generated move and keeping
+// those that leave the king safe; castling is never a way out of check. Tallies
+// the moves of every node into seen.
+int64_t playedPerft(Fixture& f, int depth, Seen* seen = nullptr) {
+    Board& b = *f.board;
+    const int side = b.turn;
+    const bool check = f.engine.inCheck(side);
+    const int king = Board::getPos(b.pieceBoard[side == Side::WHITE ? Piece::WKING : Piece::BKING]);
+    int32_t moves[Global::MAX_MOVES];
+    const int n = f.engine.getMoves(side, moves, f.engine.getCaptures(side, moves));
+    int64_t leaves = 0;
+    for (int i = 0; i < n; ++i) {
+        const int32_t m = moves[i];
+        const int type = moveType(m), from = MoveFunctions::getFrom(m);
+        const bool castle = type == MoveType::CASTLE_KING || type == MoveType::CASTLE_QUEEN;
+        if (check && castle) continue;
+        // Whether the piece stands pinned: lifted, it would expose its king.
+        b.clearBoard(from);
+        const bool pinned = from != king && b.kingAttacked(side);
+        b.setBoard(from, MoveFunctions::getPiece(m));
+        b.makeMove(m, false, false);
+        const bool legal = !b.kingAttacked(side);
+        if (legal) leaves += depth > 1 ? playedPerft(f, depth - 1, seen) : 1;
+        b.unMake(m, false, false);
+        if (!seen) continue;
+        seen->evasions += check && legal;
+        seen->pinnedStays += !check && pinned && legal;
+        seen->pinnedLeaves += !check && pinned && !legal;
+        seen->kingIntoAttack += from == king && !legal;
+        seen->passant += type == MoveType::EN_PASSANT;
+        seen->castles += castle && legal;
+        seen->promotions += MoveType::isPromotion(type) && legal;
+    }
+    return leaves;
 }
 }  // namespace
 
@@ -229,6 +272,38 @@ TEST(MoveGeneration, CrowdedPositionFitsTheList) {
 }
 
 TEST(Perft, ReferenceCountsQuick) { runPerftFile(0, 2'000'000); }
+
+// Random games from the reference positions: every position on the way is
+// counted both ways at depths 1 and 2, which catches a legality shortcut that is
+// wrong for any move it skips playing.
+TEST(Perft, CountsAgreeWithPlayingEveryMove) {
+    std::mt19937 rng(314159);
+    Seen seen;
+    int positions = 0;
+    for (const PerftLine& p : readPerftFile()) {
+        for (int game = 0; game < 3; ++game) {
+            Fixture f(p.fen.c_str());
+            for (int ply = 0; ply < 40; ++ply, ++positions) {
+                for (int depth : {1, 2}) {
+                    // Perft takes the game position onto the engine's board,
+                    // where the count by playing then runs.
+                    f.engine.perft = 0;
+                    f.engine.Perft(f.game->turn, depth);
+                    ASSERT_EQ(f.engine.perft, playedPerft(f, depth, depth == 2 ? &seen : nullptr))
+                        << f.board->getFen() << " depth " << depth;
+                }
+                int32_t moves[Global::MAX_MOVES];
+                const int n = f.engine.getLegalMoves(moves);
+                if (n == 0) break;
+                f.game->makeMove(moves[rng() % n], false, false);
+            }
+        }
+    }
+    EXPECT_GT(positions, 2500);
+    for (int cases : {seen.evasions, seen.pinnedStays, seen.pinnedLeaves, seen.kingIntoAttack, seen.passant,
+                      seen.castles, seen.promotions})
+        EXPECT_GT(cases, 100);
+}
 
 TEST(Perft, DivideListsEveryLegalMoveInSearchOrder) {
     Fixture f;

@@ -59,6 +59,13 @@ public:
     // Up to two moves the transposition table holds for the current position.
     int getHashMoves(int index, int32_t* dst) const;
     bool inCheck(int side) const { return Tavrin.kingAttacked(side); }
+    // Whether m, a move of a side not in check whose king and pinned pieces are
+    // exposing, can leave its king attacked: a move of one of them, or an en
+    // passant capture (which empties two squares of one rank).
+    static bool mayExpose(Bitboard exposing, int32_t m) {
+        return (exposing & Global::set_Mask[MoveFunctions::getFrom(m)]) ||
+               MoveFunctions::moveType(m) == MoveType::EN_PASSANT;
+    }
     // Every legal move of the side to move in the game, in the order perft walks
     // them.
     int getLegalMoves(int32_t* moves);
@@ -193,12 +200,6 @@ private:
     // the king itself and the pinned pieces (an en passant capture can too).
     Bitboard exposers(int side) const {
         return pinnedPieces(side) | Tavrin.pieceBoard[side == Side::WHITE ? Piece::WKING : Piece::BKING];
-    }
-    // Whether m, a move of a side not in check with these exposers, needs the
-    // king test once made.
-    static bool mayExpose(Bitboard exposing, int32_t m) {
-        return (exposing & Global::set_Mask[MoveFunctions::getFrom(m)]) ||
-               MoveFunctions::moveType(m) == MoveType::EN_PASSANT;
     }
     template <int Side> int quietMoves(int32_t* moves, int n);
     template <int Side> int captureMoves(int32_t* moves);

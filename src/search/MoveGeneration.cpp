@@ -5,6 +5,8 @@
 //
 // Bitboard loops visit squares from the lowest upwards.
 
+#include <bit>
+
 #include "search/Engine.h"
 #include "search/SEE.h"
 
@@ -20,7 +22,7 @@ constexpr Bitboard FILE_A = Global::fileMasks[0];
 constexpr Bitboard FILE_H = Global::fileMasks[7];
 
 inline int popLowest(Bitboard& b) {
-    const int s = Board::getPos(b & (0 - b));
+    const int s = std::countr_zero(b);
     b &= b - 1;
     return s;
 }
@@ -206,10 +208,10 @@ int Engine::captureMoves(int32_t* moves) {
         }
     }
 
-    auto pieceCaptures = [&](int piece, int bonus) {
+    auto pieceCaptures = [&](int piece, int bonus, auto attacks) {
         for (Bitboard f = pb[piece]; f;) {
             const int from = popLowest(f);
-            for (Bitboard t = b.getAttackBoard(from) & enemy; t;) {
+            for (Bitboard t = attacks(from) & enemy; t;) {
                 const int to = popLowest(t);
                 const int captured = squares[to];
                 moves[n++] = makeMove(to, from, piece, captured, MoveType::ORDINARY,
@@ -217,11 +219,11 @@ int Engine::captureMoves(int32_t* moves) {
             }
         }
     };
-    pieceCaptures(o + KNIGHT, 3);
-    pieceCaptures(o + BISHOP, 3);
-    pieceCaptures(o + QUEEN, 1);
-    pieceCaptures(o + ROOK, 2);
-    pieceCaptures(o + KING, 0);
+    pieceCaptures(o + KNIGHT, 3, [](int s) { return Chess::KnightMoveBoard[s]; });
+    pieceCaptures(o + BISHOP, 3, [&](int s) { return b.getMagicBishopMoves(s); });
+    pieceCaptures(o + QUEEN, 1, [&](int s) { return b.getQueenMoves(s); });
+    pieceCaptures(o + ROOK, 2, [&](int s) { return b.getMagicRookMoves(s); });
+    pieceCaptures(o + KING, 0, [](int s) { return Chess::KingMoveBoard[s]; });
     return n;
 }
 

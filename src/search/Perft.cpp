@@ -3,6 +3,64 @@
 #include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 
+namespace {
+// lineThrough[a][b]: the whole line through a and b, edge to edge and both
+// included; 0 when they share none.
+constexpr auto lineThrough = [] {
+    using namespace Global;
+    std::array<std::array<Bitboard, 64>, 64> t{};
+    for (int a = 0; a < 64; ++a) {
+        const Bitboard lines[4] = {plus1[a] | minus1[a], plus8[a] | minus8[a], plus9[a] | minus9[a],
+                                   plus7[a] | minus7[a]};
+        for (const Bitboard line : lines)
+            for (int b = 0; b < 64; ++b)
+                if (line & set_Mask[b]) t[a][b] = line | set_Mask[a];
+    }
+    return t;
+}();
+
+// Which generated moves are legal, read off the position before them. Evasions
+// are generated legal. Otherwise only a king move, a move of a pinned piece or
+// an en passant capture can leave the king attacked.
+struct LegalityTest {
+    Board& board;
+    int side;
+    int king;
+    bool evading;
+    // The pieces whose moves can leave the king attacked (none in check).
+    Bitboard exposing;
+
+    LegalityTest(Board& b, int s, bool check, Bitboard exposers)
+        : board(b),
+          side(s),
+          king(Board::getPos(b.pieceBoard[s == Side::WHITE ? Piece::WKING : Piece::BKING])),
+          evading(check),
+          exposing(exposers) {}
+
+    // Legal without a closer look.
+    bool safe(int32_t m) const { return evading || !Engine::mayExpose(exposing, m); }
+
+    bool operator()(int32_t m) const {
+        if (safe(m)) return true;
+        const int from = MoveFunctions::getFrom(m), to = MoveFunctions::getTo(m);
+        // Taking en passant empties two squares of one rank, which no pin test
+        // sees; it is rare enough to play out.
+        if (MoveFunctions::moveType(m) == MoveType::EN_PASSANT) {
+            board.makeMove(m, false, false);
+            const bool legal = !board.kingAttacked(side);
+            board.unMake(m, false, false);
+            return legal;
+        }
+        // Out of check no attack runs through the king's square, so the square it
+        // leaves hides none on the square it goes to. Castling passes this too:
+        // the generator checked the king's path.
+        if (from == king) return side == Side::WHITE ? !board.isWhiteAttacked(to) : !board.isBlackAttacked(to);
+        // A pinned piece may only move along its pin.
+        return (lineThrough[king][from] >> to) & 1;
+    }
+};
+}  // namespace
+
 void Engine::Perft(int side, int depth) {
     Tavrin.copyPosition(game, false);
     countLeaves(side, depth);
@@ -16,20 +74,20 @@ void Engine::countLeaves(int side, int depth) {
     const bool check = inCheck(side);
     int32_t moves[Global::MAX_MOVES];
     const int n = generate(side, check, moves, false);
-    // Evasions are generated legal. Otherwise only a king move, an en passant
-    // capture or a move of a pinned piece can leave the king attacked.
-    const Bitboard risky = check ? 0 : pinnedPieces(side) | Tavrin.pieceBoard[side == Side::WHITE ? Piece::WKING : Piece::BKING];
+    const LegalityTest legal(Tavrin, side, check, check ? 0 : exposers(side));
+    // The last ply is counted without being played.
+    if (depth == 1) {
+        int64_t count = n;
+        for (int i = 0; i < n; ++i)
+            if (!legal.safe(moves[i])) count -= !legal(moves[i]);
+        perft += count;
+        return;
+    }
     for (int i = n - 1; i >= 0; --i) {
         const int32_t m = moves[i];
-        const bool test = (risky & Global::set_Mask[MoveFunctions::getFrom(m)]) ||
-                          (!check && MoveFunctions::moveType(m) == MoveType::EN_PASSANT);
+        if (!legal(m)) continue;
         Tavrin.makeMove(m, false, false);
-        if (!test || !Tavrin.kingAttacked(side)) {
-            if (depth == 1)
-                ++perft;
-            else
-                countLeaves(-side, depth - 1);
-        }
+        countLeaves(-side, depth - 1);
         Tavrin.unMake(m, false, false);
     }
 }
