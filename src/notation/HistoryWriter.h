@@ -41,6 +41,10 @@ public:
     void removeLastHistory() override;
     void clearHistory() override;
     const std::vector<std::string>& getHistory() const { return history; }
+    // The saved-game file: eight tag lines with empty values (Event, Site, Date,
+    // Round, White, Black, TimeControl, Result), then the record's entries as
+    // they are, with nothing after the last.
+    std::string savedGame() const;
 
     // Plays a UCI move list ("e2e4 e7e5 ...") on the board with both flags set.
     // Stops at the first token that is not a move of the side to move that is
