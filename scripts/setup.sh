@@ -4,7 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(g++ cmake make libgtest-dev python3 stockfish polyglot qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev
-  nodejs npm dpkg-dev)
+  dpkg-dev)
+# node and npm may come from elsewhere (a Node.js build that bundles npm); then
+# Debian's packages of them would clash with it.
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

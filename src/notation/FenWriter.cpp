@@ -38,11 +38,13 @@ int FenWriter::setupTurn(const Board& board) {
     return (board.recordedPlies() & 1) == 0 ? board.turn : -board.turn;
 }
 
-int FenWriter::fullMoveNumber(const Board& board) {
+int FenWriter::moveNumberOfPly(const Board& board, int ply) {
     const int setupNumber = board.moveCount - board.recordedPlies() + 1;
     const int blackFirst = setupTurn(board) == Side::BLACK ? 1 : 0;
-    return setupNumber + (board.recordedPlies() + blackFirst) / 2;
+    return setupNumber + (ply + blackFirst) / 2;
 }
+
+int FenWriter::fullMoveNumber(const Board& board) { return moveNumberOfPly(board, board.recordedPlies()); }
 
 std::string FenWriter::fen(Board& board) {
     std::string text;

@@ -13,9 +13,12 @@ namespace FenWriter {
 // test plays the capture and takes it back).
 std::string fen(Board& board);
 
-// The number of the move the side to move is about to make, counted from the
-// set-up position's number. The board's ply counter starts at the set-up
-// number minus one, whichever side moves first, so it cannot be halved.
+// The number of the move that recorded ply i (0 the first after the set-up
+// position) belongs to, counted from the set-up position's number. The board's
+// ply counter starts at that number minus one whichever side moves first, so
+// it cannot simply be halved.
+int moveNumberOfPly(const Board& board, int ply);
+// The number of the move the side to move is about to make.
 int fullMoveNumber(const Board& board);
 
 // The side to move in the set-up position, before the recorded plies.

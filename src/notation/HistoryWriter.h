@@ -33,6 +33,9 @@ public:
     // UCI text of a move word: from, to, and the promotion letter for a pawn
     // arriving on the first or last rank.
     static std::string getUCIMove(int32_t move);
+    // The move word a UCI token ("e2e4", "e7e8n") names on board, or 0 when it
+    // names no legal move of the side to move.
+    static int32_t uciMove(Board& board, std::string_view token);
 
     // Appends the algebraic text of from -> to, judged on the board before the
     // move (pieces is its piece array, moveCount the plies played before it);
