@@ -215,6 +215,7 @@ TEST(PgnReader, ReadsTheMainLineOfTheFirstGame) {
         // Only the first of two games; an escaped line.
         {"[Event \"a\"]\n\n%ignored by readers\n1. d4 d5 1/2-1/2\n\n[Event \"b\"]\n\n1. e4 *\n", {"d2d4", "d7d5"}, ""},
         {"1. f3 e5 2. g4 Qh4# 0-1\n", {"f2f3", "e7e5", "g2g4", "d8h4"}, ""},
+        {"1. e4 a6 2. e5 d5 3. exd6 e.p. c5 *", {"e2e4", "a7a6", "e4e5", "d7d5", "e5d6", "c7c5"}, ""},
         {"[SetUp \"1\"]\n[FEN \"7k/P7/8/8/8/8/8/4K2R b K - 3 30\"]\n\n30... Kg8 31. a8=Q+ Kg7 32. 0-0 *",
          {"h8g8", "a7a8q", "g8g7", "e1g1"},
          "7k/P7/8/8/8/8/8/4K2R b K - 3 30"},

@@ -169,7 +169,7 @@ private:
         while (!w.empty() && w.front() == '.') w.remove_prefix(1);  // "..." standing alone
         // Annotation glyphs and check marks after the move, or standing alone.
         while (!w.empty() && std::string_view("!?+#").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
-        if (w.empty()) return true;
+        if (w.empty() || w == "e.p.") return true;  // some writers mark an en passant capture so
 
         std::string san(w);
         if (san == "0-0") san = "O-O";

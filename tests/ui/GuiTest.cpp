@@ -925,7 +925,7 @@ TEST_F(Window, MoveNowPlaysTheBestMoveFoundSoFar) {
     EXPECT_TRUE(g.moveNow->isEnabled());
     // What the engine thinks shows on its line as the search deepens.
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusLines().filter(QRegularExpression(
-                                          "^Tavrin is thinking \\.\\.\\. depth [3-9], [+-]\\d+\\.\\d\\d, \\S+$")).size() == 1; },
+                                          "^Tavrin is thinking \\.\\.\\. depth ([3-9]|\\d\\d+), [+-]\\d+\\.\\d\\d, \\S+$")).size() == 1; },
                                 20000))
         << statusLines().join('\n').toStdString();
     g.moveNow->trigger();
@@ -1116,8 +1116,9 @@ TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
     GUI& g = open(false);
     g.resize(980, 660);
     ASSERT_TRUE(g.thinking());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatus().startsWith("Check: Tavrin is thinking ... depth 5, "); },
-                                20000))
+    // Several info lines may come in at once: any depth from 5 on will do.
+    const QRegularExpression deep("^Check: Tavrin is thinking \\.\\.\\. depth ([5-9]|\\d\\d+), ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep.match(lastStatus()).hasMatch(); }, 20000))
         << lastStatus().toStdString();
     EXPECT_TRUE(view().Pos[sq("f7")]->isCheck());
     EXPECT_TRUE(view().Pos[sq("f3")]->isLastMove());
