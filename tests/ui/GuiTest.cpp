@@ -1190,7 +1190,10 @@ int launchAndQuit(const std::string& gameFile, int plies) {
     char name[] = "tavrin";
     char* argv[] = {name, nullptr};
     const int status = launchWindow(board, writer, engine, reader, 1, argv, gameFile);
-    std::filesystem::remove_all(settingsFolder());  // the caller ends the process at once
+    // The caller ends the process at once: what this process made goes now (a
+    // death test's child writes its own game file too).
+    std::filesystem::remove_all(settingsFolder());
+    if (!gameFile.empty()) std::filesystem::remove(gameFile);
     return status == 0 && board.recordedPlies() == plies ? 0 : 5;
 }
 
