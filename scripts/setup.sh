@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (sudo when not root).
+# Installs the Debian packages the build and the tests need (sudo when not root),
+# and chess.js from the npm registry for the PGN tests (skipped without it).
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev python3 stockfish ethereal-chess polyglot qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev)
+cd "$(dirname "$0")/.."
+packages=(g++ cmake make libgtest-dev python3 stockfish ethereal-chess polyglot qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev
+  dpkg-dev)
+# node and npm may come from elsewhere (a Node.js build that bundles npm); then
+# Debian's packages of them would clash with it.
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq "${missing[@]}"
+fi
+# The lock file pins chess.js; without the registry the PGN peer tests say they are skipped.
+if [ ! -f tests/pgn/node_modules/chess.js/package.json ]; then
+  (cd tests/pgn && npm ci --no-audit --no-fund --loglevel=error) ||
+    echo "setup: npm ci in tests/pgn failed: the chess.js PGN tests will be skipped" >&2
+fi

@@ -29,10 +29,19 @@ check_bench build
 
 rm -rf build/stage
 cmake --install build --prefix "$PWD/build/stage" >/dev/null
-for f in bin/tavrin share/man/man6/tavrin.6 share/applications/tavrin.desktop; do
+installed=(bin/tavrin share/man/man6/tavrin.6 share/applications/tavrin.desktop share/icons/hicolor/scalable/apps/tavrin.svg)
+for f in "${installed[@]}"; do
   [ -e "build/stage/$f" ] || { echo "install is missing $f" >&2; exit 1; }
 done
 build/stage/bin/tavrin --version
+# The Debian package: the same files under /usr, and the Qt 6 runtime among its dependencies.
+(cd build && cpack -G DEB >/dev/null)
+deb=build/tavrin_$(build/tavrin --version | cut -d' ' -f2)_amd64.deb
+contents=$(dpkg-deb --contents "$deb")
+for f in "${installed[@]}"; do
+  grep -q " \./usr/$f\$" <<<"$contents" || { echo "$deb is missing usr/$f" >&2; exit 1; }
+done
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "$deb does not declare Qt 6 Widgets" >&2; exit 1; }
 
 # clang warns where gcc does not, and the signature must not depend on the compiler.
 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DTAVRIN_WERROR=ON >/dev/null

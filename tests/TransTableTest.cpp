@@ -35,7 +35,7 @@ TEST(TransTableTest, RejectsSizesItCannotIndex) {
     EXPECT_THROW(TransTable(-1), std::length_error);
     // 2^28 buckets of 8 words need word index 2^31.
     EXPECT_THROW(TransTable(1 << 28), std::length_error);
-    EXPECT_THROW(TransTable(std::numeric_limits<int>::max()), std::length_error);
+    EXPECT_THROW(TransTable{std::numeric_limits<int>::max()}, std::length_error);  // braces: clang reads the parenthesised form as a declaration
 }
 
 TEST(TransTableTest, FreshTableMatchesNothing) {

@@ -138,6 +138,17 @@ public:
     // The position as FEN text, which acceptFen reads back to the same position
     // and keys; the en passant square is named after every double step.
     std::string getFen() const;
+    // The side to move in the set-up position, before the recorded plies.
+    int setupTurn() const { return (recordedPlies() & 1) == 0 ? turn : -turn; }
+    // The number of the move that recorded ply i (0 the first after the set-up
+    // position) belongs to, counted from the set-up position's number: the ply
+    // counter starts at that number less one whichever side moves first, so it
+    // cannot simply be halved.
+    int moveNumberOfPly(int ply) const {
+        return setupCount + 1 + (ply + (setupTurn() == Side::BLACK ? 1 : 0)) / 2;
+    }
+    // The number of the move the side to move is about to make.
+    int fullMoveNumber() const { return moveNumberOfPly(recordedPlies()); }
     // FEN letter of a piece code ("RNBQKPrnbqkp").
     static char fenLetter(int piece) { return "RNBQKPrnbqkp"[piece]; }
 

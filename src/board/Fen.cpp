@@ -205,11 +205,6 @@ std::string Board::getFen() const {
     const int passant = turn == Side::WHITE ? passantB : passantW;
     fen += ' ';
     fen += passant >= 0 ? Squares::boardString[passant] : std::string("-");
-    // A set-up position keeps its move number in the ply counter (less one):
-    // count the full moves made since, from the side that moved first.
-    const int plies = moveCount - setupCount;
-    const int firstMover = plies % 2 ? -turn : turn;
-    const int64_t number = int64_t{setupCount} + 1 + (plies + (firstMover == Side::BLACK ? 1 : 0)) / 2;
-    fen += ' ' + std::to_string(drawCount) + ' ' + std::to_string(number);
+    fen += ' ' + std::to_string(drawCount) + ' ' + std::to_string(fullMoveNumber());
     return fen;
 }

@@ -14,7 +14,7 @@
 namespace {
 constexpr const char* USAGE =
     "usage: tavrin                          read the console protocol (UCI) on standard input\n"
-    "       tavrin launch                   open the play window\n"
+    "       tavrin launch [<file>]          open the play window, with a saved game or PGN file\n"
     "       tavrin perft <depth> [<fen>]    count the leaves of the move tree\n"
     "       tavrin bench [<depth>]          search a fixed set of positions; prints the node count\n"
     "       tavrin --version                print the version\n"
@@ -27,7 +27,7 @@ int usage(int status) {
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
-int window(int argc, char** argv) {
+int window(int argc, char** argv, const std::string& gameFile) {
     if (!windowAvailable()) {
         std::cerr << "tavrin: the play window is not available in this build\n";
         return 1;
@@ -37,17 +37,19 @@ int window(int argc, char** argv) {
     board->newGame();
     ConsoleReader reader;
     Engine engine(*board);
-    return launchWindow(*board, writer, engine, reader, argc, argv);
+    return launchWindow(*board, writer, engine, reader, argc, argv, gameFile);
 }
 
 int commandLine(int argc, char** argv) {
     const std::string mode = argv[1];
     if (mode == "launch") {
         if (argc > 2 && isHelp(argv[2])) {
-            std::cout << "usage: tavrin launch\nOpens the play window: you play White against the engine.\n";
+            std::cout << "usage: tavrin launch [<file>]\nOpens the play window: you play White against the engine.\n"
+                         "A file (the window's saved game or PGN) is loaded into it.\n";
             return 0;
         }
-        return argc > 2 ? usage(2) : window(argc, argv);
+        if (argc > 3) return usage(2);
+        return window(argc, argv, argc == 3 ? argv[2] : "");
     }
     if (isHelp(mode)) return usage(0);
     if (mode == "--version") {

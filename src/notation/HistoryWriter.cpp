@@ -123,3 +123,12 @@ void HistoryWriter::removeLastHistory() {
 }
 
 void HistoryWriter::clearHistory() { history.clear(); }
+
+std::string HistoryWriter::savedGame() const {
+    std::string text;
+    for (const char* tag : {"Event", "Site", "Date", "Round", "White", "Black", "TimeControl", "Result"}) {
+        text += std::string("[") + tag + " \"\"]\n";
+    }
+    for (const std::string& entry : history) text += entry;
+    return text;
+}

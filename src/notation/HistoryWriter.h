@@ -33,6 +33,9 @@ public:
     // UCI text of a move word: from, to, and the promotion letter for a pawn
     // arriving on the first or last rank.
     static std::string getUCIMove(int32_t move);
+    // The move word a UCI token ("e2e4", "e7e8n") names on board, or 0 when it
+    // names no legal move of the side to move.
+    static int32_t uciMove(Board& board, std::string_view token);
 
     // Appends the algebraic text of from -> to, judged on the board before the
     // move (pieces is its piece array, moveCount the plies played before it);
@@ -41,6 +44,10 @@ public:
     void removeLastHistory() override;
     void clearHistory() override;
     const std::vector<std::string>& getHistory() const { return history; }
+    // The saved-game file: eight tag lines with empty values (Event, Site, Date,
+    // Round, White, Black, TimeControl, Result), then the record's entries as
+    // they are, with nothing after the last.
+    std::string savedGame() const;
 
     // Plays a UCI move list ("e2e4 e7e5 ...") on the board with both flags set.
     // Stops at the first token that is not a move of the side to move that is

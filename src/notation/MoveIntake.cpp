@@ -19,9 +19,9 @@ int promotionType(char c) {
     }
 }
 
-// The move word a UCI token names on board, or 0 when the token does not name a
-// legal move of the side to move.
-int32_t tokenMove(Board& board, std::string_view token) {
+}  // namespace
+
+int32_t HistoryWriter::uciMove(Board& board, std::string_view token) {
     if (token.size() != 4 && token.size() != 5) return 0;
     const int from = HistoryWriter::getNumericPosition(token.substr(0, 2));
     const int to = HistoryWriter::getNumericPosition(token.substr(2, 2));
@@ -46,6 +46,8 @@ int32_t tokenMove(Board& board, std::string_view token) {
     return board.isLegal(move) ? move : 0;
 }
 
+namespace {
+
 // text from its first token character on; its last character when it has none.
 std::string_view skipSpace(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -67,7 +69,7 @@ bool HistoryWriter::acceptMoves(std::string_view text) {
         const std::size_t blank = rest.find(' ');
         const std::string_view token = rest.substr(0, blank);
         if (Tavrin.pliesLeft() < 1) return false;
-        const int32_t move = tokenMove(Tavrin, token);
+        const int32_t move = uciMove(Tavrin, token);
         if (move == 0) return false;
         Tavrin.makeMove(move, true, true);
         if (blank == std::string_view::npos) return true;

@@ -21,9 +21,15 @@ void BoardView::getImages() {
 }
 
 void BoardView::setPieces(const std::array<int, 64>& pieces) {
+    // A new position: a piece chosen in the old one is let go.
+    if (pieces != shown) clearSelection();
     shown = pieces;
+    showImages();
+}
+
+void BoardView::showImages() {
     for (int s = 0; s < 64; ++s) {
-        const int p = pieces[s];
+        const int p = shown[s];
         theLabel[s]->setPiece(p, p >= 0 ? Pieces[p] : QPixmap());
     }
 }
@@ -38,6 +44,10 @@ void BoardView::setLastMove(int from, int to) {
     for (int s = 0; s < 64; ++s) Pos[s]->setLastMove(s == from || s == to);
 }
 
+void BoardView::setCheck(int square) {
+    for (int s = 0; s < 64; ++s) Pos[s]->setCheck(s == square);
+}
+
 void BoardView::resizeEvent(QResizeEvent*) { layoutSquares(); }
 
 void BoardView::layoutSquares() {
@@ -47,7 +57,7 @@ void BoardView::layoutSquares() {
     origin = QPoint((width() - 8 * side) / 2, (height() - 8 * side) / 2);
     if (rescale) {
         getImages();
-        setPieces(shown);
+        showImages();
         floating->resize(side, side);
         if (dragFrom >= 0) floating->setPiece(shown[dragFrom], Pieces[shown[dragFrom]]);
     }
@@ -77,13 +87,31 @@ void BoardView::showTargets(uint64_t targets) {
     for (int s = 0; s < 64; ++s) Pos[s]->setTarget(((targets >> s) & 1) != 0, shown[s] >= 0);
 }
 
+void BoardView::clearSelection() {
+    if (selected >= 0) Pos[selected]->setSelected(false);
+    selected = -1;
+    selectedTargets = 0;
+    showTargets(0);
+}
+
 void BoardView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || dragFrom >= 0) return;
     const int from = squareAt(event->position().toPoint());
+    if (selected >= 0 && from >= 0 && ((selectedTargets >> from) & 1) != 0) {
+        const int chosen = selected;
+        clearSelection();
+        if (dragDropEnd) dragDropEnd(chosen, from);
+        return;
+    }
+    chosenBefore = from >= 0 && from == selected;
+    clearSelection();
     if (from < 0 || shown[from] < 0) return;
     uint64_t targets = 0;
     if (dragGestureRecognized && !dragGestureRecognized(from, targets)) return;
     dragFrom = from;
+    selected = from;
+    selectedTargets = targets;
+    Pos[from]->setSelected(true);
     showTargets(targets);
     floating->setPiece(shown[from], Pieces[shown[from]]);
     theLabel[from]->setPiece(-1, QPixmap());
@@ -99,7 +127,6 @@ void BoardView::mouseMoveEvent(QMouseEvent* event) {
 
 void BoardView::endDrag() {
     floating->hide();
-    showTargets(0);
     // Back on its square: a legal drop redraws the board right after.
     theLabel[dragFrom]->setPiece(shown[dragFrom], Pieces[shown[dragFrom]]);
     dragFrom = -1;
@@ -110,5 +137,9 @@ void BoardView::mouseReleaseEvent(QMouseEvent* event) {
     const int from = dragFrom;
     const int to = squareAt(event->position().toPoint());
     endDrag();
-    if (dragDropEnd) dragDropEnd(from, to);
+    // Released where it was taken up: a click, which chooses the piece, or lets
+    // it go when it was chosen already.
+    if (to == from && !chosenBefore) return;
+    clearSelection();
+    if (to != from && dragDropEnd) dragDropEnd(from, to);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The board: 64 square panels, each with its piece label, laid out square and
 // scaled with the widget. A piece is moved by pressing on it, dragging (an image
-// of it follows the cursor) and releasing on a square; the owner decides which
-// drags may begin and what a drop does.
+// of it follows the cursor) and releasing on a square, or by clicking it (it
+// stays chosen, its targets marked) and then clicking one of its targets; a
+// click anywhere else lets it go. The owner decides which pieces may be taken
+// up and what a move does.
 
 #include <QWidget>
 #include <array>
@@ -28,6 +30,10 @@ public:
     bool isFlipped() const { return flipped; }
     // Marks the squares of the last move; -1 for none.
     void setLastMove(int from, int to);
+    // Marks the square of a king in check; -1 for none.
+    void setCheck(int square);
+    // The chosen piece's square, or -1.
+    int selection() const { return selected; }
 
     // The square under a point of this widget, or -1.
     int squareAt(const QPoint& point) const;
@@ -42,7 +48,8 @@ public:
     // Asked when a drag would begin on a square holding a piece: whether it may,
     // and which squares the piece may reach (bit s for square s).
     std::function<bool(int from, uint64_t& targets)> dragGestureRecognized;
-    // Told when the dragged piece is released: on square to, or -1 off the board.
+    // Told when the dragged piece is released on square to (-1 off the board),
+    // or when a target of the chosen piece is clicked.
     std::function<void(int from, int to)> dragDropEnd;
 
     QSize sizeHint() const override { return {480, 480}; }
@@ -60,13 +67,18 @@ private:
     std::array<QPixmap, 64> Pieces{};
     void getImages();
     void layoutSquares();
+    void showImages();
     void showTargets(uint64_t targets);
     void endDrag();
+    void clearSelection();
 
     std::array<int, 64> shown{};
     bool flipped = false;
     int side = 0;      // square size in pixels
     QPoint origin;     // top left of a8 (h1 when flipped)
     int dragFrom = -1;
+    int selected = -1;         // the piece chosen by a click or a drag under way
+    uint64_t selectedTargets = 0;
+    bool chosenBefore = false; // the press was on the piece already chosen
     aLabel* floating;  // the dragged piece's image, following the cursor
 };

@@ -1,26 +1,35 @@
 #include "ui/GUI.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTextBlock>
 #include <QThread>
 #include <QVBoxLayout>
-#include <fstream>
 
 #include "board/GameEnd.h"
+#include "notation/FenWriter.h"
 #include "ui/BoardView.h"
 #include "ui/PromotionDialog.h"
 
 namespace {
 
-QString trimmed(const std::string& entry) { return QString::fromStdString(entry).trimmed(); }
+// The keys of the settings kept between runs.
+const QString DEPTH_KEY = QStringLiteral("engine/depth");
+const QString TIME_KEY = QStringLiteral("engine/time");
+const QString SIDE_KEY = QStringLiteral("engine/side");
+const QString TABLE_KEY = QStringLiteral("engine/tableMegabytes");
+const QString SIZE_KEY = QStringLiteral("window/size");
+
+QString sideName(int side) { return side == Side::WHITE ? QStringLiteral("White") : QStringLiteral("Black"); }
 
 }  // namespace
 
@@ -31,10 +40,8 @@ void GUI::BoardLink::update() {
     gui.updateBoard();
 }
 
-GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, std::ostream& output, QWidget* parent)
-    : QMainWindow(parent), Tavrin(board), writer(record), theSearch(engine), out(output) {
-    setWindowTitle(QStringLiteral("Tavrin"));
-
+GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
+    : QMainWindow(parent), Tavrin(board), writer(record), theSearch(engine), searchRoot(std::make_unique<Board>()) {
     auto* contentPane = new QWidget(this);
     setCentralWidget(contentPane);
     auto* layout = new QHBoxLayout(contentPane);
@@ -82,22 +89,35 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, std::ostream& outp
         PromotionDialog dialog(colour, qMax(32, thePanel->squareSize()), this);
         return dialog.exec() == QDialog::Accepted ? dialog.chosenType() : -1;
     };
+    askToSave = [this] {
+        return QMessageBox::question(this, QStringLiteral("Tavrin"),
+                                     QStringLiteral("The game has moves that were not saved. Save them?"),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                     QMessageBox::Save);
+    };
+    showError = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tavrin"), text); };
 
-    // Window searches report nothing on the console and are stopped by the
+    // Window searches print nothing on the console and are stopped by the
     // window alone; the console's lines are the window's to read meanwhile.
     savedOnInfo = std::move(theSearch.onInfo);
     theSearch.onInfo = nullptr;
     savedInput = theSearch.input;
     theSearch.input = &stopFlag;
 
-    Tavrin.addObserver(&link);
     resize(960, 640);
+    restoreSettings();
+    tickSettings();
+    thePanel->setFlipped(computerPlayer == Side::WHITE);
+    markSaved();
+
+    Tavrin.addObserver(&link);
     updateBoard();
     afterMove();
 }
 
 GUI::~GUI() {
     stopEngine(false);
+    QSettings().setValue(SIZE_KEY, size());
     Tavrin.removeObserver(&link);
     theSearch.input = savedInput;
     theSearch.onInfo = std::move(savedOnInfo);
@@ -109,6 +129,7 @@ void GUI::buildMenus() {
     difficulty = menu->addMenu(QStringLiteral("Difficulty"));
     transTable = menu->addMenu(QStringLiteral("TransTable"));
     options = menu->addMenu(QStringLiteral("Options"));
+    view = menu->addMenu(QStringLiteral("View"));
 
     newGame = file->addAction(QStringLiteral("New Game"));
     newGame->setShortcut(QKeySequence::New);
@@ -116,6 +137,8 @@ void GUI::buildMenus() {
     load->setShortcut(QKeySequence::Open);
     save = file->addAction(QStringLiteral("Save Game"));
     save->setShortcut(QKeySequence::Save);
+    savePgn = file->addAction(QStringLiteral("Save as PGN"));
+    savePgn->setShortcut(QKeySequence::SaveAs);
     file->addSeparator();
     undo = file->addAction(QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
@@ -132,6 +155,15 @@ void GUI::buildMenus() {
     second2 = difficulty->addAction(QStringLiteral("2 Seconds"));
     second5 = difficulty->addAction(QStringLiteral("5 Seconds"));
     second10 = difficulty->addAction(QStringLiteral("10 Seconds"));
+    constexpr int NONE = SearchLimits::NO_TIME_LIMIT, ANY = SearchLimits::NO_DEPTH_LIMIT;
+    levels = {{{ply4, 4, NONE, "Search Depth is 4 ply"},
+               {ply5, 5, NONE, "Search Depth is 5 ply"},
+               {ply6, 6, NONE, "Search Depth is 6 ply"},
+               {ply7, 7, NONE, "Search Depth is 7 ply"},
+               {second1, ANY, 1000, "Search Time is 1 second"},
+               {second2, ANY, 2000, "Search Time is 2 seconds"},
+               {second5, ANY, 5000, "Search Time is 5 seconds"},
+               {second10, ANY, 10000, "Search Time is 10 seconds"}}};
 
     mb8 = transTable->addAction(QStringLiteral("8   Megabytes"));
     mb16 = transTable->addAction(QStringLiteral("16  Megabytes"));
@@ -139,13 +171,73 @@ void GUI::buildMenus() {
     mb64 = transTable->addAction(QStringLiteral("64  Megabytes"));
     mb128 = transTable->addAction(QStringLiteral("128 Megabytes"));
     mb256 = transTable->addAction(QStringLiteral("256 Megabytes"));
+    tableSizes = {{{mb8, 8}, {mb16, 16}, {mb32, 32}, {mb64, 64}, {mb128, 128}, {mb256, 256}}};
 
     white = options->addAction(QStringLiteral("Comp plays white"));
     black = options->addAction(QStringLiteral("Comp plays black"));
+    options->addSeparator();
+    moveNow = options->addAction(QStringLiteral("Move Now"));
+    moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    moveNow->setEnabled(false);
+
+    flip = view->addAction(QStringLiteral("Flip Board"));
+    flip->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    levelGroup = new QActionGroup(this);
+    for (const Level& l : levels) levelGroup->addAction(l.item)->setCheckable(true);
+    tableGroup = new QActionGroup(this);
+    for (const TableSize& t : tableSizes) tableGroup->addAction(t.item)->setCheckable(true);
+    sideGroup = new QActionGroup(this);
+    for (QAction* a : {white, black}) sideGroup->addAction(a)->setCheckable(true);
 
     // One listener for every item: the bar reports the item that was chosen.
     connect(menu, &QMenuBar::triggered, this, &GUI::actionPerformed);
 }
+
+// ---- settings ---------------------------------------------------------------------
+
+void GUI::restoreSettings() {
+    QSettings settings;
+    const int depth = settings.value(DEPTH_KEY, searchDepth).toInt();
+    const int time = settings.value(TIME_KEY, searchTime).toInt();
+    for (const Level& l : levels) {
+        if (l.depth == depth && l.time == time) {
+            searchDepth = depth;
+            searchTime = time;
+        }
+    }
+    const int side = settings.value(SIDE_KEY, computerPlayer).toInt();
+    if (side == Side::WHITE || side == Side::BLACK) computerPlayer = side;
+    const int megabytes = settings.value(TABLE_KEY, 0).toInt();
+    for (const TableSize& t : tableSizes) {
+        const int buckets = SearchLimits::hashBucketsForMegabytes(t.megabytes);
+        if (t.megabytes != megabytes || buckets == theSearch.HASHSIZE) continue;
+        try {
+            theSearch.resizeHash(buckets);
+        } catch (const std::exception& e) {
+            printText(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
+        }
+    }
+    const QSize size = settings.value(SIZE_KEY).toSize();
+    if (size.isValid()) resize(size);
+}
+
+void GUI::tickSettings() {
+    for (const Level& l : levels) l.item->setChecked(l.depth == searchDepth && l.time == searchTime);
+    const int megabytes = pendingTable != 0 ? pendingTable : SearchLimits::megabytesForHashBuckets(theSearch.HASHSIZE);
+    for (const TableSize& t : tableSizes) t.item->setChecked(t.megabytes == megabytes);
+    white->setChecked(computerPlayer == Side::WHITE);
+    black->setChecked(computerPlayer == Side::BLACK);
+    setWindowTitle(QStringLiteral("Tavrin - ") + levelText());
+}
+
+QString GUI::levelText() const {
+    if (searchTime == SearchLimits::NO_TIME_LIMIT) return QStringLiteral("%1 ply").arg(searchDepth);
+    const int seconds = searchTime / 1000;
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+// ---- the panes --------------------------------------------------------------------------
 
 void GUI::printText(const QString& text) {
     theText->appendPlainText(text);
@@ -153,16 +245,40 @@ void GUI::printText(const QString& text) {
 }
 
 void GUI::updateBoard() {
+    // One move number a line; the last move marked, as on the board.
+    const std::vector<std::string>& history = writer.getHistory();
     QString record;
-    for (const std::string& entry : writer.getHistory()) {
-        record += QString::fromStdString(entry);
-        record += QLatin1Char(' ');
+    int lastStart = 0;
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const int ply = static_cast<int>(i);
+        const bool whiteMove = (Tavrin.setupTurn() == Side::WHITE) == (ply % 2 == 0);
+        const QString number = QString::number(Tavrin.moveNumberOfPly(ply));
+        if (whiteMove) {
+            if (!record.isEmpty()) record += QLatin1Char('\n');
+            record += number + QStringLiteral(". ");
+        } else if (i == 0) {
+            record += number + QStringLiteral("... ");
+        } else {
+            record += QLatin1Char(' ');
+        }
+        lastStart = record.size();
+        record += QString::fromStdString(history[i]).trimmed();
     }
     theText2->setPlainText(record);
+    QList<QTextEdit::ExtraSelection> marks;
+    if (!history.empty()) {
+        QTextEdit::ExtraSelection current;
+        current.cursor = QTextCursor(theText2->document());
+        current.cursor.setPosition(lastStart);
+        current.cursor.setPosition(record.size(), QTextCursor::KeepAnchor);
+        current.format.setBackground(QColor(246, 238, 130));
+        current.format.setFontWeight(QFont::Bold);
+        marks << current;
+    }
+    theText2->setExtraSelections(marks);
     theText2->verticalScrollBar()->setValue(theText2->verticalScrollBar()->maximum());
 
     thePanel->setPieces(Tavrin.piece_in_square);
-    thePanel->setFlipped(computerPlayer == Side::WHITE);
     const int plies = Tavrin.recordedPlies();
     if (plies > 0) {
         const int32_t last = Tavrin.recordedMove(plies - 1);
@@ -170,6 +286,8 @@ void GUI::updateBoard() {
     } else {
         thePanel->setLastMove(-1, -1);
     }
+    const int king = Tavrin.turn == Side::WHITE ? Piece::WKING : Piece::BKING;
+    thePanel->setCheck(Tavrin.kingAttacked(Tavrin.turn) ? Board::getPos(Tavrin.pieceBoard[king]) : -1);
 }
 
 // ---- the person's move ------------------------------------------------------------
@@ -213,75 +331,33 @@ void GUI::dragDropEnd(int from, int to) {
         move = MoveFunctions::makeMove(to, from, MoveFunctions::getPiece(move), MoveFunctions::getCapture(move), type,
                                        0);
     }
-    // The list was taken when the drag began; a shortcut pressed meanwhile
-    // (a new game, a load) may have changed the position under it.
+    // The list was taken when the piece was taken up; a shortcut pressed
+    // meanwhile (a new game, a load) may have changed the position under it.
     if (!Tavrin.isLegal(move)) return;
-    if (Tavrin.pliesLeft() < 1) {
-        printText(QStringLiteral("The game is too long to go on"));
-        return;
-    }
     // Recorded: the move enters the record and the board's notice redraws.
     Tavrin.makeMove(move, true, true);
     afterMove();
 }
 
-// ---- the engine's reply -------------------------------------------------------------
+// ---- how the game stands ---------------------------------------------------------------
 
 void GUI::afterMove() {
-    if (gameOff) return;
+    if (thinking()) return;
     const QString result = gameResult();
-    if (!result.isEmpty()) {
-        gameOff = true;
-        printText(result);
-        return;
+    gameOff = !result.isEmpty();
+    if (!gameOff && Tavrin.turn == computerPlayer) {
+        startEngine();
+    } else {
+        printText(stateText());
     }
-    if (Tavrin.turn == computerPlayer && !thinking()) startEngine();
 }
 
-void GUI::startEngine() {
-    if (Tavrin.pliesLeft() < 1) {
-        printText(QStringLiteral("The game is too long to go on"));
-        gameOff = true;
-        return;
-    }
-    printText(QStringLiteral("Tavrin is thinking ..."));
-    stopFlag.raised = false;
-    pliesAtSearch = Tavrin.recordedPlies();
-    const int id = ++searchId;
-    const int depth = searchDepth, time = searchTime;
-    // The search plays its move on the board on the worker (with the record
-    // flag, as every game move is played); the window takes the board back when
-    // it has joined the worker in engineFinished.
-    worker = std::thread([this, id, depth, time] {
-        theSearch.search(false, depth, time);
-        QMetaObject::invokeMethod(this, [this, id] { engineFinished(id); }, Qt::QueuedConnection);
-    });
+QString GUI::stateText() {
+    const QString result = gameResult();
+    if (!result.isEmpty()) return result;
+    const QString toMove = sideName(Tavrin.turn) + QStringLiteral(" to move");
+    return Tavrin.kingAttacked(Tavrin.turn) ? QStringLiteral("Check: ") + toMove : toMove;
 }
-
-void GUI::engineFinished(int id) {
-    // A search that was stopped and joined already has been dealt with.
-    if (id != searchId || !worker.joinable()) return;
-    worker.join();
-    updateBoard();
-    if (Tavrin.recordedPlies() > pliesAtSearch) {
-        printText(QStringLiteral("best move is ") + trimmed(writer.getHistory().back()));
-    }
-    afterMove();
-}
-
-void GUI::stopEngine(bool takeBackMove) {
-    if (!worker.joinable()) return;
-    stopFlag.raised = true;
-    worker.join();
-    ++searchId;  // its queued finish is stale now
-    if (takeBackMove && Tavrin.recordedPlies() > pliesAtSearch) {
-        const int32_t played = Tavrin.recordedMove(Tavrin.recordedPlies() - 1);
-        Tavrin.unMake(played, true, true);
-    }
-    updateBoard();
-}
-
-// ---- game end ---------------------------------------------------------------------------
 
 QString GUI::gameResult() {
     std::array<int32_t, Global::MAX_MOVES> moves;
@@ -300,141 +376,101 @@ QString GUI::gameResult() {
 // ---- menus ----------------------------------------------------------------------------------
 
 void GUI::actionPerformed(QAction* source) {
-    const struct {
-        QAction* item;
-        int depth;
-        const char* message;
-    } depths[] = {{ply4, 4, "Search Depth is 4 ply"},
-                  {ply5, 5, "Search Depth is 5 ply"},
-                  {ply6, 6, "Search Depth is 6 ply"},
-                  {ply7, 7, "Search Depth is 7 ply"}};
-    for (const auto& d : depths) {
-        if (source == d.item) {
-            searchTime = SearchLimits::NO_TIME_LIMIT;
-            searchDepth = d.depth;
-            printText(QString::fromLatin1(d.message));
-            return;
-        }
+    for (const Level& l : levels) {
+        if (source == l.item) return chooseLevel(l);
     }
-    const struct {
-        QAction* item;
-        int time;
-        const char* message;
-    } times[] = {{second1, 1000, "Search Time is 1 second"},
-                 {second2, 2000, "Search Time is 2 seconds"},
-                 {second5, 5000, "Search Time is 5 seconds"},
-                 {second10, 10000, "Search Time is 10 seconds"}};
-    for (const auto& t : times) {
-        if (source == t.item) {
-            searchTime = t.time;
-            searchDepth = SearchLimits::NO_DEPTH_LIMIT;
-            printText(QString::fromLatin1(t.message));
-            return;
-        }
+    for (const TableSize& t : tableSizes) {
+        if (source == t.item) return chooseTableSize(t.megabytes);
     }
-    const struct {
-        QAction* item;
-        int megabytes;
-    } sizes[] = {{mb8, 8}, {mb16, 16}, {mb32, 32}, {mb64, 64}, {mb128, 128}, {mb256, 256}};
-    for (const auto& s : sizes) {
-        if (source == s.item) {
-            setHash(s.megabytes, SearchLimits::hashBucketsForMegabytes(s.megabytes));
-            return;
-        }
-    }
-
     if (source == white || source == black) {
-        // A search for the side the engine gives up is dropped with its move.
-        stopEngine(true);
-        computerPlayer = source == white ? Side::WHITE : Side::BLACK;
-        updateBoard();
-        printText(source == white ? QStringLiteral("Computer plays white") : QStringLiteral("Computer plays black"));
-        afterMove();
+        chooseSide(source == white ? Side::WHITE : Side::BLACK);
     } else if (source == newGame) {
+        if (!confirmDiscard()) return;
         stopEngine(false);
-        gameOff = false;
         Tavrin.newGame();
+        markSaved();
+        printText(QStringLiteral("New game"));
         afterMove();
     } else if (source == undo) {
-        out << "undo\n" << std::flush;
         takeBack();
-    } else if (source == save) {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Game"), QStringLiteral("."),
-                                                          QString(), nullptr, QFileDialog::DontUseNativeDialog);
-        if (!path.isEmpty()) saveGame(path);
+    } else if (source == save || source == savePgn) {
+        saveThroughDialog(source == savePgn);
     } else if (source == load) {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Game"), QStringLiteral("."),
-                                                          QString(), nullptr, QFileDialog::DontUseNativeDialog);
-        if (!path.isEmpty()) loadGame(path);
+        loadThroughDialog();
+    } else if (source == moveNow) {
+        moveNowChosen();
+    } else if (source == flip) {
+        thePanel->setFlipped(!thePanel->isFlipped());
     } else if (source == exit) {
+        if (!confirmDiscard()) return;
         stopEngine(false);
         Q_EMIT exitRequested();
     }
 }
 
-void GUI::setHash(int megabytes, int buckets) {
-    // The table is the search's: the search is stopped before it is replaced.
-    stopEngine(true);
-    try {
-        theSearch.resizeHash(buckets);
-        printText(QStringLiteral("hashsize is %1 megabytes").arg(megabytes));
-    } catch (const std::exception& e) {
-        printText(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
-    }
-    afterMove();
+void GUI::chooseLevel(const Level& level) {
+    // Each setting is written before its message; a search under way keeps the
+    // limits it started with.
+    const bool change = level.depth != searchDepth || level.time != searchTime;
+    searchDepth = level.depth;
+    searchTime = level.time;
+    QSettings settings;
+    settings.setValue(DEPTH_KEY, searchDepth);
+    settings.setValue(TIME_KEY, searchTime);
+    tickSettings();
+    printText(QString::fromLatin1(level.message));
+    if (change && thinking()) printText(QStringLiteral("(from the next search: the search under way keeps its limits)"));
 }
 
-void GUI::takeBack() {
-    // Takes back the person's last move and the engine's reply to it, so that
-    // the person is to move again. A search under way is dropped first, with
-    // the move it played.
-    stopEngine(true);
-    const int person = -computerPlayer;
-    const int plies = Tavrin.recordedPlies();
-    // The side that made the last move is the one not to move now.
-    const int lastMover = -Tavrin.turn;
-    const int count = lastMover == person ? 1 : 2;
-    if (plies < count) return;  // nothing of the person's to take back
-    for (int i = 0; i < count; ++i) {
-        Tavrin.unMake(Tavrin.recordedMove(Tavrin.recordedPlies() - 1), true, true);
-    }
-    gameOff = false;
-    afterMove();
-}
-
-// ---- files -------------------------------------------------------------------------------------
-
-bool GUI::saveGame(const QString& path) {
-    std::ofstream file(path.toStdString(), std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    for (const char* tag : {"Event", "Site", "Date", "Round", "White", "Black", "TimeControl", "Result"}) {
-        file << '[' << tag << " \"\"]\n";
-    }
-    for (const std::string& entry : writer.getHistory()) file << entry;
-    file.close();
-    return !file.fail();
-}
-
-void GUI::loadGame(const QString& path) {
-    stopEngine(false);
-    loading = true;
-    const HistoryWriter::LoadResult result = writer.loadGame(path.toStdString());
-    loading = false;
-    if (!result.opened) {
-        printText(QStringLiteral("File Initialization Failed"));
+void GUI::chooseTableSize(int megabytes) {
+    const int buckets = SearchLimits::hashBucketsForMegabytes(megabytes);
+    const QString message = QStringLiteral("hashsize is %1 megabytes").arg(megabytes);
+    if (thinking()) {
+        // The table is the running search's: it is replaced before the next one.
+        pendingTable = buckets == theSearch.HASHSIZE ? 0 : megabytes;
+        QSettings().setValue(TABLE_KEY, megabytes);
+        tickSettings();
+        printText(message + (pendingTable != 0 ? QStringLiteral(" from the next search") : QString()));
         return;
     }
-    updateBoard();
-    if (result.badLine != 0) {
-        printText(QStringLiteral("Cannot read line %1 of the game, \"%2\": loaded up to it")
-                      .arg(result.badLine)
-                      .arg(QString::fromStdString(result.badText)));
+    pendingTable = 0;
+    if (buckets != theSearch.HASHSIZE) {
+        try {
+            theSearch.resizeHash(buckets);
+        } catch (const std::exception& e) {
+            tickSettings();
+            printText(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
+            return;
+        }
     }
-    gameOff = false;
+    QSettings().setValue(TABLE_KEY, megabytes);
+    tickSettings();
+    printText(message);
+}
+
+void GUI::chooseSide(int side) {
+    const QString message = side == Side::WHITE ? QStringLiteral("Computer plays white")
+                                                : QStringLiteral("Computer plays black");
+    if (side == computerPlayer) {
+        tickSettings();
+        printText(message);
+        return;
+    }
+    // A search for the side the engine gives up is dropped with its move.
+    stopEngine(true);
+    computerPlayer = side;
+    QSettings().setValue(SIDE_KEY, computerPlayer);
+    tickSettings();
+    thePanel->setFlipped(computerPlayer == Side::WHITE);
+    printText(message);
     afterMove();
 }
 
 void GUI::closeEvent(QCloseEvent* event) {
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
     stopEngine(false);
     event->accept();
 }

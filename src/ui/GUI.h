@@ -10,16 +10,23 @@
 // posts "finished" back; the window then joins the worker and redraws. The
 // board's change notices that arrive on the worker thread are dropped for that
 // reason, which leaves one place (the finish) where the window reads the board
-// after the engine's move.
+// after the engine's move. The search's info lines are posted back as text and
+// read against a copy of the position the search started from.
+//
+// The status pane is a log: its last line always tells how the game stands,
+// whose move it is (with "Check" when the side to move is in check), that the
+// engine is thinking and what it thinks so far, or how the game ended.
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <ostream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
@@ -28,6 +35,7 @@
 
 class BoardView;
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -36,8 +44,9 @@ class QPlainTextEdit;
 class GUI : public QMainWindow {
     Q_OBJECT
 public:
-    // out receives the "undo" line of the Undo item.
-    GUI(Board& board, HistoryWriter& record, Engine& engine, std::ostream& out, QWidget* parent = nullptr);
+    // The settings of the last run (QSettings) are taken up: level, side, table
+    // size and window size.
+    GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent = nullptr);
     ~GUI() override;
 
     Board& Tavrin;
@@ -56,21 +65,34 @@ public:
     // Redraws the move history and the board from the shared board.
     void updateBoard();
 
-    // Writes the record (eight tag lines, then the moves) to path; false when
-    // the file cannot be written.
+    // Write the game to path, in the window's own record format or in PGN.
+    // A failure is reported in the status pane and by showError, naming the
+    // file and the reason; false then.
     bool saveGame(const QString& path);
-    // Replays a saved record from a new game; reports in the status pane.
-    void loadGame(const QString& path);
+    bool saveGamePgn(const QString& path);
+    // Reads a game (the window's format or PGN) and, when all of it can be
+    // read, replaces the game in progress with it. Otherwise the game in
+    // progress stays exactly as it was and the status pane says which line
+    // could not be read and why; false then.
+    bool loadGame(const QString& path);
 
     // Whether the engine is searching its reply.
     bool thinking() const { return worker.joinable(); }
     // Stops a running search and joins its worker. takeBack: the move the
     // interrupted search played is taken back, leaving the engine to move.
     void stopEngine(bool takeBack);
+    // Whether the game has moves that were not saved since the last save,
+    // load or new game.
+    bool hasUnsavedMoves() const;
 
     // Asks for the promotion piece of colour (0 White, 1 Black): a move type,
     // or -1 when the person cancels. Opens a dialog unless replaced.
     std::function<int(int colour)> choosePromotion;
+    // Asks whether to save the moves not saved yet: Save, Discard or Cancel.
+    // Opens a message box unless replaced.
+    std::function<QMessageBox::StandardButton()> askToSave;
+    // Shows a failure the person must not miss. Opens a message box unless replaced.
+    std::function<void(const QString& text)> showError;
 
     BoardView* thePanel;        // the board
     QWidget* thePanel2;         // the status pane: label over theText
@@ -78,15 +100,22 @@ public:
     QLabel* label;              // "GAME STATUS"
     QLabel* label2;             // "MOVE HISTORY"
     QPlainTextEdit* theText;    // the status messages, one a line
-    QPlainTextEdit* theText2;   // the game record
+    QPlainTextEdit* theText2;   // the game record, one move number a line
 
     QMenuBar* menu;
-    QMenu *file, *difficulty, *transTable, *options;
-    QAction *newGame, *save, *load, *exit, *undo;
+    QMenu *file, *difficulty, *transTable, *options, *view;
+    QAction *newGame, *save, *savePgn, *load, *exit, *undo;
     QAction *ply4, *ply5, *ply6, *ply7;
     QAction *second1, *second2, *second5, *second10;
     QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
-    QAction *white, *black;
+    QAction *white, *black, *moveNow;
+    QAction* flip;
+    // The exclusive groups of the Difficulty, TransTable and side items; the
+    // checked item is the setting in force.
+    QActionGroup *levelGroup, *tableGroup, *sideGroup;
+
+    // The engine's level as the title and the game files name it: "4 ply", "5 seconds".
+    QString levelText() const;
 
 Q_SIGNALS:
     // The Exit item: the window's owner ends the event loop with status 0.
@@ -115,21 +144,52 @@ private:
         std::atomic<bool> raised{false};
         bool stopRequested() override { return raised.load(std::memory_order_relaxed); }
     };
+    // A Difficulty item and what it sets.
+    struct Level {
+        QAction* item;
+        int depth, time;
+        const char* message;
+    };
+    // A TransTable item and its size.
+    struct TableSize {
+        QAction* item;
+        int megabytes;
+    };
 
     void buildMenus();
+    void restoreSettings();
+    void tickSettings();
+    void chooseLevel(const Level& level);
+    void chooseTableSize(int megabytes);
+    void chooseSide(int side);
     bool dragGestureRecognized(int from, uint64_t& targets);
     void dragDropEnd(int from, int to);
-    // After every change of the game: announce a finished game, else let the
-    // engine reply when it is to move.
+
+    // After every change of the game: the engine replies when it is to move,
+    // else the status pane says how the game stands.
     void afterMove();
-    void startEngine();
-    void engineFinished(int id);
-    void takeBack();
-    void setHash(int megabytes, int buckets);
+    // "White to move", "Check: Black to move", or how the game ended.
+    QString stateText();
     // The end of the game in the current position, or an empty text.
     QString gameResult();
 
-    std::ostream& out;
+    // The engine's reply (EngineReply.cpp).
+    void startEngine();
+    void engineFinished(int id);
+    void engineInfo(int id, const std::string& line);
+    void moveNowChosen();
+    void takeBack();
+
+    // Game files (GameFiles.cpp).
+    // Asks to save unsaved moves before they are dropped; false when the
+    // person cancels (or the save they asked for did not happen).
+    bool confirmDiscard();
+    bool saveThroughDialog(bool pgn);
+    void loadThroughDialog();
+    bool writeFile(const QString& path, const std::string& content);
+    void markSaved();
+    std::vector<int32_t> recordedMoves() const;
+
     BoardLink link{*this};
     StopFlag stopFlag;
     std::function<void(const std::string&)> savedOnInfo;
@@ -138,9 +198,18 @@ private:
     std::thread worker;
     int searchId = 0;       // the search whose finish is awaited
     int pliesAtSearch = 0;  // recorded plies when the search started
+    int thinkingLine = -1;  // the status line the running search's progress is shown on
+    // The position the running search started from, to read its info lines against.
+    std::unique_ptr<Board> searchRoot;
+    int pendingTable = 0;   // megabytes of a table chosen while a search runs, else 0
     bool loading = false;   // the record is being replayed: redraw once at the end
+    // The game as last saved, loaded or started.
+    std::vector<int32_t> savedMoves;
 
-    // The legal moves of the side to move, taken when a drag begins.
+    std::array<Level, 8> levels{};
+    std::array<TableSize, 6> tableSizes{};
+
+    // The legal moves of the side to move, taken when a piece is taken up.
     std::array<int32_t, Global::MAX_MOVES> legal{};
     int legalCount = 0;
 };

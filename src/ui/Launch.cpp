@@ -26,14 +26,19 @@ bool haveDisplay() {
 
 bool windowAvailable() { return true; }
 
-int launchWindow(Board& board, HistoryWriter& writer, Engine& engine, ConsoleReader& reader, int argc, char** argv) {
+int launchWindow(Board& board, HistoryWriter& writer, Engine& engine, ConsoleReader& reader, int argc, char** argv,
+                 const std::string& gameFile) {
     if (!haveDisplay()) {
         std::cout << "info string the play window needs a display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset"
                   << std::endl;
         return 1;
     }
     QApplication app(argc, argv);
-    GUI gui(board, writer, engine, std::cout);
+    // The settings kept between runs live under this name (QSettings).
+    QApplication::setOrganizationName(QStringLiteral("tavrin"));
+    QApplication::setApplicationName(QStringLiteral("tavrin"));
+    GUI gui(board, writer, engine);
+    if (!gameFile.empty()) gui.loadGame(QString::fromLocal8Bit(gameFile.c_str()));
     QObject::connect(&gui, &GUI::exitRequested, &app, [&app] { app.exit(0); });
 
     // Lines typed while the window is open: "quit" ends the program, the rest

@@ -12,6 +12,8 @@ const QColor DARK(181, 136, 99);
 const QColor LAST_LIGHT(246, 238, 130);
 const QColor LAST_DARK(214, 200, 80);
 const QColor TARGET(40, 90, 40, 110);
+const QColor SELECTED(20, 110, 190, 120);
+const QColor CHECK(220, 20, 20);
 }  // namespace
 
 cPanel::cPanel(int square, QWidget* parent) : QWidget(parent), index(square), pieceLabel(new aLabel(this)) {
@@ -32,6 +34,18 @@ void cPanel::setTarget(bool on, bool capture) {
     update();
 }
 
+void cPanel::setSelected(bool on) {
+    if (on == selected) return;
+    selected = on;
+    update();
+}
+
+void cPanel::setCheck(bool on) {
+    if (on == check) return;
+    check = on;
+    update();
+}
+
 void cPanel::setCoordinates(const QString& file, const QString& rank) {
     fileText = file;
     rankText = rank;
@@ -48,6 +62,15 @@ void cPanel::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), lastMove ? (light ? LAST_LIGHT : LAST_DARK) : (light ? LIGHT : DARK));
 
     const int side = width();
+    if (selected) p.fillRect(rect(), SELECTED);
+    if (check) {
+        // Red glowing out from the king, so that the piece stays easy to see.
+        QRadialGradient glow(QRectF(rect()).center(), side * 0.6);
+        glow.setColorAt(0.0, CHECK);
+        glow.setColorAt(0.55, QColor(CHECK.red(), CHECK.green(), CHECK.blue(), 170));
+        glow.setColorAt(1.0, QColor(CHECK.red(), CHECK.green(), CHECK.blue(), 0));
+        p.fillRect(rect(), glow);
+    }
     if (target) {
         p.setPen(Qt::NoPen);
         p.setBrush(TARGET);

@@ -4,16 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
+#include <QDate>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QAbstractButton>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +34,12 @@
 
 #include "board/Board.h"
 #include "io/ConsoleReader.h"
+#include "notation/FenWriter.h"
 #include "notation/HistoryWriter.h"
+#include "notation/PgnReader.h"
 #include "search/Engine.h"
 #include "ui/BoardView.h"
+#include "ui/EngineLine.h"
 #include "ui/GUI.h"
 #include "ui/Launch.h"
 #include "ui/PieceImages.h"
@@ -54,6 +67,23 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Settings of the runs under test live in a folder of their own, never the
+// user's; it goes when the process ends.
+const std::filesystem::path& settingsFolder() {
+    static const struct Folder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("tavrin_ui_settings_" + std::to_string(::getpid()));
+        ~Folder() { std::filesystem::remove_all(path); }
+    } folder;
+    return folder.path;
+}
+
+void useTemporarySettings() {
+    QStandardPaths::setTestModeEnabled(true);
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settingsFolder().string()));
+}
+
 class Window : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -70,10 +100,14 @@ protected:
             static char name[] = "tavrin_ui_tests";
             static char* argv[] = {name, nullptr};
             new QApplication(argc, argv);
+            QApplication::setOrganizationName(QStringLiteral("tavrin"));
+            QApplication::setApplicationName(QStringLiteral("tavrin_ui_tests"));
         }
+        useTemporarySettings();
     }
 
     void SetUp() override {
+        QSettings().clear();  // every test starts from the start values
         board.newGame();
         dir = std::filesystem::temp_directory_path() /
               ("tavrin_ui_" + std::to_string(::getpid()) + "_" +
@@ -82,13 +116,21 @@ protected:
     }
     void TearDown() override {
         gui.reset();
+        QSettings().clear();
         std::filesystem::remove_all(dir);
     }
 
     // Opens the window on the board as it stands, the engine searching 2 plies.
+    // The question about unsaved moves answers `answer`; failures shown in a
+    // message box are collected in errors.
     GUI& open(bool shallow = true) {
-        gui = std::make_unique<GUI>(board, writer, engine, out);
+        gui = std::make_unique<GUI>(board, writer, engine);
         if (shallow) gui->searchDepth = 2;
+        gui->askToSave = [this] {
+            ++questions;
+            return answer;
+        };
+        gui->showError = [this](const QString& text) { errors << text; };
         gui->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(gui.get()));
         return *gui;
@@ -101,6 +143,7 @@ protected:
         QTest::mouseMove(&view(), view().squareCentre(sq(to)));
         QTest::mouseRelease(&view(), Qt::LeftButton, {}, view().squareCentre(sq(to)));
     }
+    void click(const char* square) { QTest::mouseClick(&view(), Qt::LeftButton, {}, view().squareCentre(sq(square))); }
     // A drag sent to the window, which finds the widget under the cursor.
     void dragThroughWindow(const char* from, const char* to) {
         QWindow* w = gui->windowHandle();
@@ -112,24 +155,48 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, b);
     }
     void waitForEngine() { ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->thinking(); }, 60000)); }
+    // Starts a search that will not end by itself: the engine plays White.
+    void startLongSearch() {
+        gui->searchDepth = 40;
+        gui->white->trigger();
+        ASSERT_TRUE(gui->thinking());
+    }
+    // Answers the next file dialog with path.
+    void chooseFile(const std::string& path) {
+        QTimer::singleShot(0, [path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectFile(QString::fromStdString(path));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
 
     QStringList statusLines() const { return gui->theText->toPlainText().split('\n'); }
     QString lastStatus() const { return statusLines().last(); }
+    int linesStartingWith(const QString& prefix) const {
+        int n = 0;
+        for (const QString& line : statusLines()) n += line.startsWith(prefix);
+        return n;
+    }
     std::vector<std::string> record() const { return writer.getHistory(); }
+    QString entry(int i) const { return QString::fromStdString(record()[i]).trimmed(); }
 
     Board board;
     HistoryWriter writer{board};
     Engine engine{board};
-    std::ostringstream out;
     std::unique_ptr<GUI> gui;
     std::filesystem::path dir;
+    QMessageBox::StandardButton answer = QMessageBox::Discard;
+    int questions = 0;
+    QStringList errors;
 };
 
 // ---- layout and menus ------------------------------------------------------------------
 
 TEST_F(Window, HasItsPanesMenusAndStartValues) {
     GUI& g = open(false);
-    EXPECT_EQ(g.windowTitle(), "Tavrin");
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 4 ply");
     EXPECT_EQ(g.label->text(), "GAME STATUS");
     EXPECT_EQ(g.label2->text(), "MOVE HISTORY");
     EXPECT_EQ(g.computerPlayer, Side::BLACK);
@@ -138,7 +205,7 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
 
     QStringList titles;
     for (QAction* a : g.menu->actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"File", "Difficulty", "TransTable", "Options"}));
+    EXPECT_EQ(titles, QStringList({"File", "Difficulty", "TransTable", "Options", "View"}));
 
     auto items = [](QMenu* m) {
         QStringList texts;
@@ -146,14 +213,31 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
             if (!a->isSeparator()) texts << a->text();
         return texts;
     };
-    EXPECT_EQ(items(g.file), QStringList({"New Game", "Load Game", "Save Game", "Undo", "Exit"}));
+    EXPECT_EQ(items(g.file), QStringList({"New Game", "Load Game", "Save Game", "Save as PGN", "Undo", "Exit"}));
     EXPECT_EQ(items(g.difficulty), QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds",
                                                 "5 Seconds", "10 Seconds"}));
     EXPECT_EQ(items(g.transTable), QStringList({"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes",
                                                 "128 Megabytes", "256 Megabytes"}));
-    EXPECT_EQ(items(g.options), QStringList({"Comp plays white", "Comp plays black"}));
+    EXPECT_EQ(items(g.options), QStringList({"Comp plays white", "Comp plays black", "Move Now"}));
+    EXPECT_EQ(items(g.view), QStringList({"Flip Board"}));
     EXPECT_EQ(g.newGame->shortcut(), QKeySequence(QKeySequence::New));
     EXPECT_EQ(g.undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    for (QAction* a : {g.moveNow, g.flip}) EXPECT_FALSE(a->shortcut().isEmpty()) << a->text().toStdString();
+    EXPECT_FALSE(g.moveNow->isEnabled());  // nothing to hurry while nobody thinks
+
+    // The settings' items are ticked one to a group, the setting in force.
+    const struct {
+        QActionGroup* group;
+        QAction* ticked;
+        int items;
+    } groups[] = {{g.levelGroup, g.ply4, 8}, {g.tableGroup, g.mb8, 6}, {g.sideGroup, g.black, 2}};
+    for (const auto& c : groups) {
+        EXPECT_TRUE(c.group->isExclusive());
+        EXPECT_EQ(c.group->actions().size(), c.items);
+        for (QAction* a : c.group->actions()) EXPECT_TRUE(a->isCheckable()) << a->text().toStdString();
+        EXPECT_EQ(c.group->checkedAction(), c.ticked);
+    }
+    EXPECT_EQ(lastStatus(), "White to move");
 
     // The start position, each label carrying its piece.
     for (int s = 0; s < 64; ++s) {
@@ -182,7 +266,10 @@ TEST_F(Window, SettingItemsSetTheirValueThenReport) {
         EXPECT_EQ(g.searchDepth, c.depth) << c.message;
         EXPECT_EQ(g.searchTime, c.time) << c.message;
         EXPECT_EQ(lastStatus(), c.message);
+        EXPECT_EQ(g.levelGroup->checkedAction(), g.*c.item) << c.message;
+        EXPECT_EQ(g.windowTitle(), "Tavrin - " + g.levelText());
     }
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 10 seconds");
 
     const struct {
         QAction* GUI::*item;
@@ -198,7 +285,13 @@ TEST_F(Window, SettingItemsSetTheirValueThenReport) {
         EXPECT_EQ(engine.HASHSIZE, h.buckets) << h.message;
         EXPECT_EQ(engine.HashTable->getSize(), h.buckets) << h.message;
         EXPECT_EQ(lastStatus(), h.message);
+        EXPECT_EQ(g.tableGroup->checkedAction(), g.*h.item) << h.message;
     }
+    // The size in force again: the table and what it holds stay.
+    const TransTable* table = engine.HashTable.get();
+    g.mb8->trigger();
+    EXPECT_EQ(engine.HashTable.get(), table);
+    EXPECT_EQ(lastStatus(), "hashsize is 8 megabytes");
 }
 
 TEST_F(Window, EngineTakesTheSideItIsGivenAndTheBoardTurns) {
@@ -215,7 +308,9 @@ TEST_F(Window, EngineTakesTheSideItIsGivenAndTheBoardTurns) {
     EXPECT_TRUE(g.thinking());
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 1);
-    EXPECT_EQ(lastStatus(), "best move is " + QString::fromStdString(record()[0]).trimmed());
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2), "best move is " + entry(0));
+    EXPECT_EQ(lastStatus(), "Black to move");
+    EXPECT_EQ(g.sideGroup->checkedAction(), g.white);
 
     g.black->trigger();
     EXPECT_EQ(g.computerPlayer, Side::BLACK);
@@ -240,19 +335,20 @@ TEST_F(Window, DragThroughTheWindowPlaysTheMoveAndTheEngineAnswers) {
     dragThroughWindow("e2", "e4");
     // The board is the engine's while it thinks: only the window is looked at.
     ASSERT_TRUE(g.thinking());
-    EXPECT_TRUE(statusLines().contains("Tavrin is thinking ..."));
+    EXPECT_EQ(linesStartingWith("Tavrin is thinking ..."), 1);
     EXPECT_EQ(view().theLabel[sq("e4")]->getPiece(), Piece::WPAWN);
     EXPECT_EQ(view().theLabel[sq("e2")]->getPiece(), Piece::NONE);
-    EXPECT_EQ(g.theText2->toPlainText(), "e4  ");
+    EXPECT_EQ(g.theText2->toPlainText(), "1. e4");
 
     waitForEngine();
     EXPECT_EQ(record()[0], "e4 ");
     EXPECT_EQ(board.piece_in_square[sq("e4")], Piece::WPAWN);
     ASSERT_EQ(board.recordedPlies(), 2);
     EXPECT_EQ(board.piece_in_square[sq("d2")], Piece::WPAWN);
-    EXPECT_EQ(lastStatus(), "best move is " + QString::fromStdString(record()[1]).trimmed());
+    EXPECT_TRUE(statusLines().contains("best move is " + entry(1)));
+    EXPECT_EQ(lastStatus(), "White to move");
     // The history pane shows the record; the board shows the reply.
-    EXPECT_EQ(g.theText2->toPlainText().toStdString(), record()[0] + " " + record()[1] + " ");
+    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 " + entry(1));
     const int32_t reply = board.recordedMove(1);
     EXPECT_EQ(view().theLabel[MoveFunctions::getTo(reply)]->getPiece(), MoveFunctions::getPiece(reply));
     EXPECT_EQ(view().theLabel[MoveFunctions::getFrom(reply)]->getPiece(), Piece::NONE);
@@ -302,9 +398,11 @@ TEST_F(Window, DraggedPieceShowsWhereItMayGo) {
     EXPECT_EQ(view().theLabel[sq("g1")]->getPiece(), Piece::NONE);  // the piece rides the cursor
     for (const char* s : {"f3", "h3"}) EXPECT_TRUE(view().Pos[sq(s)]->isTarget()) << s;
     for (const char* s : {"e2", "g3", "g1"}) EXPECT_FALSE(view().Pos[sq(s)]->isTarget()) << s;
+    // Released where it was taken up: a click, and the knight stays chosen.
     QTest::mouseRelease(&view(), Qt::LeftButton, {}, view().squareCentre(sq("g1")));
     EXPECT_EQ(view().theLabel[sq("g1")]->getPiece(), Piece::WKNIGHT);
-    EXPECT_FALSE(view().Pos[sq("f3")]->isTarget());
+    EXPECT_TRUE(view().Pos[sq("f3")]->isTarget());
+    EXPECT_TRUE(view().Pos[sq("g1")]->isSelected());
     EXPECT_EQ(board.recordedPlies(), 0);
 }
 
@@ -355,16 +453,21 @@ TEST_F(Window, PromotionAsksForThePieceAndRecordsIt) {
 
 TEST_F(Window, UndoTakesBackTheMoveAndItsReply) {
     GUI& g = open();
-    g.undo->trigger();  // nothing to take back
-    EXPECT_EQ(out.str(), "undo\n");
+    // The console is the protocol's: the window's undo says nothing there.
+    testing::internal::CaptureStdout();
+    g.undo->trigger();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(board.recordedPlies(), 0);
+    EXPECT_EQ(statusLines().mid(statusLines().size() - 2), QStringList({"Nothing to take back", "White to move"}));
 
     drag("e2", "e4");
     waitForEngine();
     drag("d2", "d4");
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 4);
+    const QString taken = "Took back d4 " + entry(3);
     g.undo->trigger();
+    EXPECT_EQ(statusLines().mid(statusLines().size() - 2), QStringList({taken, "White to move"}));
     EXPECT_EQ(board.recordedPlies(), 2);
     EXPECT_EQ(board.turn, Side::WHITE);
     EXPECT_EQ(view().theLabel[sq("d2")]->getPiece(), Piece::WPAWN);
@@ -377,8 +480,8 @@ TEST_F(Window, UndoTakesBackTheMoveAndItsReply) {
     EXPECT_FALSE(g.thinking());
     EXPECT_EQ(board.recordedPlies(), 2);
     EXPECT_EQ(board.piece_in_square[sq("d2")], Piece::WPAWN);
-    EXPECT_EQ(out.str(), "undo\nundo\nundo\n");
-    EXPECT_EQ(g.theText2->toPlainText().toStdString(), record()[0] + " " + record()[1] + " ");
+    EXPECT_EQ(lastStatus(), "White to move");
+    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 " + entry(1));
 
     g.newGame->trigger();
     EXPECT_EQ(board.recordedPlies(), 0);
@@ -394,6 +497,7 @@ TEST_F(Window, EngineOpeningMoveIsNotTakenBackAlone) {
     g.undo->trigger();
     EXPECT_EQ(board.recordedPlies(), 1);
     EXPECT_FALSE(g.thinking());
+    EXPECT_EQ(statusLines().mid(statusLines().size() - 2), QStringList({"Nothing to take back", "Black to move"}));
 }
 
 // ---- game end -------------------------------------------------------------------------------
@@ -517,23 +621,437 @@ TEST_F(Window, SavedGameLoadsBackAsItWas) {
     EXPECT_EQ(saved.back(), "cxb8N ");
 }
 
-TEST_F(Window, LoadReportsUnreadableFilesAndLines) {
+TEST_F(Window, FailedLoadKeepsTheGameInProgress) {
     GUI& g = open();
     drag("e2", "e4");
     waitForEngine();
+    g.ply5->trigger();
+    g.searchDepth = 2;
     const std::vector<std::string> before = record();
+    const std::string fen = FenWriter::fen(board);
+    const QString pane = g.theText2->toPlainText();
 
-    g.loadGame(QString::fromStdString((dir / "missing.pgn").string()));
-    EXPECT_EQ(lastStatus(), "File Initialization Failed");
-    EXPECT_EQ(record(), before);
+    const std::string corrupt = (dir / "corrupt.pgn").string();
+    { std::ofstream(corrupt) << TAGS << "1. d4 d5\n2. c4+ e6\n3. Nc3 Qx9\n4. Nf3\n"; }
+    const std::string binary = (dir / "binary.pgn").string();
+    { std::ofstream(binary, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); }
+    const struct {
+        std::string path;
+        QString message;
+    } cases[] = {
+        {(dir / "missing.pgn").string(),
+         "File Initialization Failed: cannot read " + QString::fromStdString((dir / "missing.pgn").string()) +
+             ": No such file or directory"},
+        {dir.string(), "File Initialization Failed: cannot read " + QString::fromStdString(dir.string()) +
+                           ": it is a folder"},
+        {corrupt, "Cannot load " + QString::fromStdString(corrupt) +
+                      ": line 11: \"Qx9\" is not a legal move for Black at move 3; the game in progress is kept"},
+        {binary, "Cannot load " + QString::fromStdString(binary) + ": line 1: "},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        EXPECT_FALSE(g.loadGame(QString::fromStdString(c.path)));
+        EXPECT_TRUE(statusLines().at(statusLines().size() - 2).startsWith(c.message))
+            << statusLines().join('\n').toStdString();
+        EXPECT_EQ(lastStatus(), "White to move");
+        ASSERT_EQ(errors.size(), 1) << c.path;
+        EXPECT_TRUE(errors[0].startsWith(c.message));
+        // Board, record, side and settings as they were.
+        EXPECT_EQ(record(), before) << c.path;
+        EXPECT_EQ(FenWriter::fen(board), fen) << c.path;
+        EXPECT_EQ(g.theText2->toPlainText(), pane);
+        EXPECT_EQ(g.computerPlayer, Side::BLACK);
+        EXPECT_EQ(g.levelGroup->checkedAction(), g.ply5);
+        EXPECT_FALSE(g.thinking());
+    }
 
-    const std::string path = (dir / "partial.pgn").string();
-    { std::ofstream(path) << TAGS << "1. d4 d5\n2. c4+ e6\n3. Nc3 Qx9\n4. Nf3\n"; }
-    g.loadGame(QString::fromStdString(path));
-    EXPECT_EQ(record(), (std::vector<std::string>{"d4 ", "d5 \n", "c4 ", "e6 \n"}));
-    EXPECT_EQ(lastStatus(), "Cannot read line 11 of the game, \"3. Nc3 Qx9\": loaded up to it");
-    EXPECT_EQ(board.piece_in_square[sq("c4")], Piece::WPAWN);
+    // A search under way goes on undisturbed.
+    drag("d2", "d4");
+    ASSERT_TRUE(g.thinking());
+    EXPECT_FALSE(g.loadGame(QString::fromStdString(corrupt)));
+    EXPECT_TRUE(g.thinking());
+    waitForEngine();
+    EXPECT_EQ(board.recordedPlies(), 4);
+}
+
+TEST_F(Window, LoadReadsPgnFromOtherPrograms) {
+    // Several moves a line, comments, glyphs, a variation, Windows line ends, a
+    // second game, and a set-up position.
+    const struct {
+        const char* text;
+        const char* fen;
+        const char* state;
+    } cases[] = {
+        {"[Event \"Casual\"]\r\n[Result \"*\"]\r\n\r\n1. e4 e5 2. Nf3 {develops} Nc6 3. Bb5 $1 (3. Bc4 Bc5) a6!?\r\n"
+         "4. Bxc6 dxc6 5. O-O f6 *\r\n\r\n[Event \"next\"]\r\n\r\n1. d4 *\r\n",
+         "r1bqkbnr/1pp3pp/p1p2p2/4p3/4P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 0 6", "White to move"},
+        {"[SetUp \"1\"]\n[FEN \"7k/P7/8/8/8/8/8/4K2R b K - 3 30\"]\n\n30... Kg8 31. a8=Q+ Kg7 32. O-O Kh6 *\n",
+         "Q7/8/7k/8/8/8/8/5RK1 w - - 3 33", "White to move"},
+        {"1. f3 e5 2. g4 Qh4# 0-1\n", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+         "Checkmate, Black wins"},
+    };
+    GUI& g = open();
+    for (const auto& c : cases) {
+        const std::string path = (dir / "game.pgn").string();
+        { std::ofstream(path, std::ios::binary) << c.text; }
+        chooseFile(path);
+        g.load->trigger();
+        EXPECT_EQ(FenWriter::fen(board), c.fen) << c.text;
+        EXPECT_EQ(lastStatus(), c.state) << c.text;
+        EXPECT_FALSE(g.thinking());
+        EXPECT_FALSE(g.hasUnsavedMoves());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(g.gameOff);
+    EXPECT_EQ(g.computerPlayer, Side::BLACK);
+}
+
+TEST_F(Window, FailedSaveSaysWhereAndWhy) {
+    GUI& g = open();
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5"));
+    // Root writes anywhere chmod forbids, so the paths are ones nobody can write.
+    const std::string paths[] = {(dir / "no such folder" / "game.pgn").string(), dir.string(),
+                                 "/proc/tavrin-game.pgn"};
+    for (bool pgn : {false, true}) {
+        for (const std::string& p : paths) {
+            errors.clear();
+            const QString path = QString::fromStdString(p);
+            EXPECT_FALSE(pgn ? g.saveGamePgn(path) : g.saveGame(path)) << p;
+            const QString prefix = "Cannot save the game to " + path + ": ";
+            EXPECT_TRUE(lastStatus().startsWith(prefix)) << lastStatus().toStdString();
+            EXPECT_GT(lastStatus().size(), prefix.size() + 3) << "no reason given";
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors[0], lastStatus());
+            EXPECT_TRUE(g.hasUnsavedMoves());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+TEST_F(Window, SaveAsPgnWritesStandardPgn) {
+    GUI& g = open();
+    g.ply6->trigger();
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 f3g5 d7d5 e4d5 f6d5 g5f7 e8f7 d1f3"));
+    const std::string path = (dir / "game.pgn").string();
+    chooseFile(path);
+    g.savePgn->trigger();
+    const std::string text = readFile(path);
+    const std::string date = QDate::currentDate().toString("yyyy.MM.dd").toStdString();
+    for (const std::string& line : {std::string("[Event \"Casual game\"]\n[Site \""), "\"]\n[Date \"" + date + "\"]\n",
+                                    std::string("[Round \"-\"]\n[White \"Player\"]\n[Black \"Tavrin (6 ply)\"]\n"
+                                                "[Result \"*\"]\n\n"
+                                                "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. Ng5 d5 5. exd5 Nxd5 6. Nxf7 Kxf7 7. "
+                                                "Qf3+ *\n")}) {
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
+    EXPECT_EQ(lastStatus(), "Saved the game to " + QString::fromStdString(path));
+    EXPECT_FALSE(g.hasUnsavedMoves());
+    // The board is the game's as before.
+    EXPECT_EQ(board.recordedPlies(), 13);
+    EXPECT_TRUE(board.kingAttacked(Side::BLACK));
+}
+
+// ---- what the status says ------------------------------------------------------------------
+
+TEST_F(Window, StoppedSearchesLeaveAStatusThatSaysWhatHappened) {
+    const std::string saved = (dir / "saved.pgn").string();
+    { std::ofstream(saved) << "1. e4 e5 *\n"; }
+    const struct {
+        const char* name;
+        std::function<void(GUI&)> act;
+        QStringList last;  // the last status lines
+    } cases[] = {
+        {"new game", [](GUI& g) { g.newGame->trigger(); }, {"New game", "White to move"}},
+        {"undo", [](GUI& g) { g.undo->trigger(); }, {"Took back e4", "White to move"}},
+        {"load", [&](GUI& g) { g.loadGame(QString::fromStdString(saved)); },
+         {"Loaded " + QString::fromStdString(saved) + ": 2 plies", "White to move"}},
+        {"side", [](GUI& g) { g.white->trigger(); }, {"Computer plays white", "Black to move"}},
+    };
+    for (const auto& c : cases) {
+        board.newGame();
+        GUI& g = open();
+        g.searchDepth = 40;  // a search that does not end by itself
+        drag("e2", "e4");
+        ASSERT_TRUE(g.thinking());
+        c.act(g);
+        EXPECT_FALSE(g.thinking()) << c.name;
+        EXPECT_EQ(statusLines().mid(statusLines().size() - c.last.size()), c.last) << c.name;
+        gui.reset();
+    }
+}
+
+TEST_F(Window, SettingsChosenDuringASearchApplyFromTheNextOne) {
+    GUI& g = open();
+    startLongSearch();
+    const TransTable* table = engine.HashTable.get();
+    // The current side again: nothing changes, the search goes on.
+    g.white->trigger();
+    EXPECT_TRUE(g.thinking());
+    EXPECT_EQ(linesStartingWith("Tavrin is thinking"), 1);
+    EXPECT_EQ(lastStatus(), "Computer plays white");
+
+    g.ply5->trigger();
+    EXPECT_TRUE(g.thinking());
+    EXPECT_EQ(g.searchDepth, 5);
+    EXPECT_EQ(lastStatus(), "(from the next search: the search under way keeps its limits)");
+    g.mb32->trigger();
+    EXPECT_TRUE(g.thinking());
+    EXPECT_EQ(engine.HashTable.get(), table);  // the running search keeps its table
+    EXPECT_EQ(lastStatus(), "hashsize is 32 megabytes from the next search");
+    EXPECT_EQ(g.tableGroup->checkedAction(), g.mb32);
+    EXPECT_EQ(linesStartingWith("Tavrin is thinking"), 1);
+
+    // The next search: 5 plies and the new table.
+    g.moveNow->trigger();
+    waitForEngine();
+    drag("e7", "e5");
+    ASSERT_TRUE(g.thinking());
+    EXPECT_EQ(engine.HASHSIZE, 1048576);
+    waitForEngine();
+    const QString last = statusLines().filter("Tavrin is thinking").last();
+    EXPECT_TRUE(last.startsWith("Tavrin is thinking ... depth 5, ")) << last.toStdString();
+}
+
+TEST_F(Window, CheckIsMarkedOnTheBoardAndInTheStatus) {
+    board.acceptFen("rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2");
+    GUI& g = open();
+    g.computerPlayer = 0;  // the person moves both sides
+    drag("f1", "b5");
+    EXPECT_EQ(lastStatus(), "Check: Black to move");
+    EXPECT_TRUE(view().Pos[sq("e8")]->isCheck());
+    for (int s = 0; s < 64; ++s) EXPECT_EQ(view().Pos[s]->isCheck(), s == sq("e8")) << s;
+    drag("c7", "c6");
+    EXPECT_EQ(lastStatus(), "White to move");
+    EXPECT_FALSE(view().Pos[sq("e8")]->isCheck());
+}
+
+TEST_F(Window, EnginesMateIsMarkedAndAnnounced) {
+    // Black to move mates on the back rank; the engine plays Black.
+    board.acceptFen("r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1");
+    GUI& g = open();
+    waitForEngine();
+    ASSERT_EQ(board.recordedPlies(), 1);
+    EXPECT_EQ(entry(0), "Ra1");
+    EXPECT_EQ(lastStatus(), "Checkmate, Black wins");
+    EXPECT_TRUE(g.gameOff);
+    EXPECT_TRUE(view().Pos[sq("g1")]->isCheck());
+}
+
+TEST_F(Window, HistoryShowsMoveNumbersAndMarksTheCurrentMove) {
+    GUI& g = open();
+    g.computerPlayer = 0;
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3"));
+    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 e5\n2. Nf3");
+    auto current = [&] {
+        const auto marks = g.theText2->extraSelections();
+        return marks.size() == 1 ? marks[0].cursor.selectedText() : QString();
+    };
+    EXPECT_EQ(current(), "Nf3");
+    drag("b8", "c6");
+    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 e5\n2. Nf3 Nc6");
+    EXPECT_EQ(current(), "Nc6");
+
+    // Black first, from a set-up position's number.
+    board.acceptFen("4k3/8/8/8/8/8/8/R3K3 b - - 0 12");
+    EXPECT_TRUE(g.theText2->toPlainText().isEmpty());
+    EXPECT_EQ(current(), "");
+    ASSERT_TRUE(writer.acceptMoves("e8d7 a1a7 d7e6"));
+    EXPECT_EQ(g.theText2->toPlainText(), "12... Kd7\n13. Ra7 Ke6");
+    EXPECT_EQ(current(), "Ke6");
+}
+
+// ---- moving by clicks, flipping, hurrying the engine -------------------------------------------
+
+TEST_F(Window, ClickThenClickATargetPlaysTheMove) {
+    GUI& g = open();
+    g.computerPlayer = 0;
+    click("g1");
+    EXPECT_EQ(view().selection(), sq("g1"));
+    EXPECT_TRUE(view().Pos[sq("g1")]->isSelected());
+    EXPECT_TRUE(view().Pos[sq("f3")]->isTarget());
+    EXPECT_EQ(view().theLabel[sq("g1")]->getPiece(), Piece::WKNIGHT);
+
+    click("e2");  // another of the side's pieces: it is chosen instead
+    EXPECT_EQ(view().selection(), sq("e2"));
+    EXPECT_FALSE(view().Pos[sq("f3")]->isTarget());
+    EXPECT_TRUE(view().Pos[sq("e4")]->isTarget());
+
+    click("e5");  // no target: let go
+    EXPECT_EQ(view().selection(), -1);
+    EXPECT_FALSE(view().Pos[sq("e4")]->isTarget());
+    EXPECT_EQ(board.recordedPlies(), 0);
+
+    click("e2");
+    click("e2");  // the chosen piece again: let go
+    EXPECT_EQ(view().selection(), -1);
+    click("e7");  // not the side to move
+    EXPECT_EQ(view().selection(), -1);
+
+    click("e2");
+    click("e4");
+    EXPECT_EQ(board.recordedPlies(), 1);
+    EXPECT_EQ(board.piece_in_square[sq("e4")], Piece::WPAWN);
+    EXPECT_EQ(view().selection(), -1);
+    for (int s = 0; s < 64; ++s) EXPECT_FALSE(view().Pos[s]->isTarget()) << s;
+
+    // A drag still works beside it.
+    drag("e7", "e5");
+    EXPECT_EQ(board.recordedPlies(), 2);
+}
+
+TEST_F(Window, FlipTurnsTheBoardWhicheverSideTheEnginePlays) {
+    GUI& g = open();
+    const auto whiteAtBottom = [&] { return view().Pos[sq("a1")]->geometry().y() > view().Pos[sq("h8")]->geometry().y(); };
+    EXPECT_TRUE(whiteAtBottom());
+    g.flip->trigger();
+    EXPECT_FALSE(whiteAtBottom());
+    EXPECT_EQ(g.computerPlayer, Side::BLACK);
     EXPECT_FALSE(g.thinking());
+    // Moves are still made on the squares as shown.
+    drag("e2", "e4");
+    EXPECT_EQ(board.piece_in_square[sq("e4")], Piece::WPAWN);
+    waitForEngine();
+    g.flip->trigger();
+    EXPECT_TRUE(whiteAtBottom());
+}
+
+TEST_F(Window, MoveNowPlaysTheBestMoveFoundSoFar) {
+    GUI& g = open();
+    g.moveNow->trigger();  // disabled while nobody thinks: nothing happens
+    EXPECT_EQ(board.recordedPlies(), 0);
+    startLongSearch();
+    EXPECT_TRUE(g.moveNow->isEnabled());
+    // What the engine thinks shows on its line as the search deepens.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusLines().filter(QRegularExpression(
+                                          "^Tavrin is thinking \\.\\.\\. depth ([3-9]|\\d\\d+), [+-]\\d+\\.\\d\\d, \\S+$")).size() == 1; },
+                                20000))
+        << statusLines().join('\n').toStdString();
+    g.moveNow->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g.thinking(); }, 10000));
+    EXPECT_EQ(board.recordedPlies(), 1);
+    EXPECT_FALSE(g.moveNow->isEnabled());
+    EXPECT_TRUE(statusLines().contains("best move is " + entry(0)));
+    EXPECT_EQ(lastStatus(), "Black to move");
+    // The line names the move the engine then played.
+    const QString thought = statusLines().filter("Tavrin is thinking").first();
+    EXPECT_TRUE(thought.endsWith(", " + entry(0))) << thought.toStdString();
+}
+
+TEST(EngineLine, SaysDepthScoreAndMoveInTheWindowsWords) {
+    Board root;
+    root.acceptFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    const struct {
+        const char* info;
+        const char* text;
+    } cases[] = {
+        {"info depth 6 score cp 35 nodes 123456 pv f1b5", "depth 6, +0.35, Bb5"},
+        {"info depth 2 score cp -120 nodes 12 pv f3e5", "depth 2, -1.20, Nxe5"},
+        {"info depth 9 score mate 3 nodes 1 pv f3g5", "depth 9, +M3, Ng5"},
+        {"info depth 9 score mate -2 nodes 1 pv e1e2", "depth 9, -M2, Ke2"},
+        {"info depth 4 score cp 0 nodes 1 pv e7e5", "depth 4, +0.00, e7e5"},  // no move here: as it came
+        {"info string hello", ""},
+        {"bestmove e2e4", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EngineLine::describe(root, c.info), c.text) << c.info;
+    EXPECT_EQ(FenWriter::fen(root), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+}
+
+// ---- moves not saved ------------------------------------------------------------------------------
+
+TEST_F(Window, UnsavedMovesAreNotDroppedWithoutAsking) {
+    GUI& g = open();
+    g.newGame->trigger();  // nothing played: nothing to ask
+    EXPECT_EQ(questions, 0);
+    drag("e2", "e4");
+    waitForEngine();
+
+    answer = QMessageBox::Cancel;
+    g.newGame->trigger();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(board.recordedPlies(), 2);
+    QSignalSpy exits(&g, &GUI::exitRequested);
+    g.exit->trigger();
+    EXPECT_EQ(exits.count(), 0);
+    EXPECT_FALSE(g.close());  // the close button asks too
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(questions, 3);
+
+    // Save: the file is written, then the new game starts.
+    answer = QMessageBox::Save;
+    const std::string path = (dir / "kept.txt").string();
+    chooseFile(path);
+    g.newGame->trigger();
+    EXPECT_EQ(questions, 4);
+    EXPECT_EQ(board.recordedPlies(), 0);
+    const PgnRead kept = PgnReader::read(readFile(path));
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept.game.moves.size(), 2u);
+
+    // Saved, then loaded: nothing new to ask about.
+    g.loadGame(QString::fromStdString(path));
+    g.newGame->trigger();
+    EXPECT_EQ(questions, 4);
+
+    answer = QMessageBox::Discard;
+    drag("d2", "d4");
+    waitForEngine();
+    g.exit->trigger();
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(questions, 5);
+}
+
+TEST_F(Window, TheQuestionAboutUnsavedMovesIsAMessageBox) {
+    // The window as it comes, with its own question.
+    gui = std::make_unique<GUI>(board, writer, engine);
+    GUI& g = *gui;
+    g.show();
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5"));
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    g.newGame->trigger();
+    EXPECT_EQ(asked, "The game has moves that were not saved. Save them?");
+    EXPECT_EQ(board.recordedPlies(), 2);
+}
+
+// ---- settings between runs ------------------------------------------------------------------------
+
+TEST_F(Window, SettingsAreRememberedBetweenRuns) {
+    {
+        GUI& g = open();
+        g.second5->trigger();
+        g.mb64->trigger();
+        g.resize(1000, 700);
+        g.white->trigger();
+        gui.reset();
+    }
+    engine.resizeHash(262144);
+    GUI& g = open(false);
+    g.stopEngine(false);
+    EXPECT_EQ(g.searchTime, 5000);
+    EXPECT_EQ(g.searchDepth, 49);
+    EXPECT_EQ(g.computerPlayer, Side::WHITE);
+    EXPECT_EQ(engine.HASHSIZE, 2097152);
+    EXPECT_EQ(g.size(), QSize(1000, 700));
+    EXPECT_EQ(g.levelGroup->checkedAction(), g.second5);
+    EXPECT_EQ(g.tableGroup->checkedAction(), g.mb64);
+    EXPECT_EQ(g.sideGroup->checkedAction(), g.white);
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 5 seconds");
+    EXPECT_TRUE(view().isFlipped());
+
+    // Values no item sets are not taken up.
+    gui.reset();
+    QSettings().setValue("engine/depth", 3);
+    QSettings().setValue("engine/side", 7);
+    open(false);
+    EXPECT_EQ(gui->searchDepth, 4);
+    EXPECT_EQ(gui->computerPlayer, Side::BLACK);
 }
 
 // ---- threads and the window's life -----------------------------------------------------------------
@@ -589,22 +1107,38 @@ TEST_F(Window, PieceImagesShowBothColours) {
     }
 }
 
-TEST_F(Window, WindowAfterAFewMoves) {
-    GUI& g = open();
+TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
+    // 7. Qf3+ of the fried liver: Black, the engine, is in check and thinks
+    // for up to ten seconds.
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 f3g5 d7d5 e4d5 f6d5 g5f7 e8f7 d1f3"));
+    QSettings().setValue("engine/depth", 49);
+    QSettings().setValue("engine/time", 10000);
+    GUI& g = open(false);
     g.resize(980, 660);
-    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3 b8c6 f1b5 a7a6"));
-    g.printText("best move is a6");
-    QApplication::processEvents();
+    ASSERT_TRUE(g.thinking());
+    // Several info lines may come in at once: any depth from 5 on will do.
+    const QRegularExpression deep("^Check: Tavrin is thinking \\.\\.\\. depth ([5-9]|\\d\\d+), ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep.match(lastStatus()).hasMatch(); }, 20000))
+        << lastStatus().toStdString();
+    EXPECT_TRUE(view().Pos[sq("f7")]->isCheck());
+    EXPECT_TRUE(view().Pos[sq("f3")]->isLastMove());
+    EXPECT_TRUE(g.theText2->toPlainText().endsWith("6. Nxf7 Kxf7\n7. Qf3"));
     const QImage shot = g.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    // The last move's squares are marked, a piece sits on b5.
-    EXPECT_TRUE(view().Pos[sq("a6")]->isLastMove());
-    EXPECT_EQ(view().theLabel[sq("b5")]->getPiece(), Piece::WBISHOP);
-    // TAVRIN_SCREENSHOT=docs/screenshot.png under a real display refreshes the
-    // picture in the README.
+    // Under a real display, TAVRIN_SCREENSHOT=docs/screenshot.png refreshes
+    // the picture in the README, and TAVRIN_MENU_SCREENSHOT takes the
+    // Difficulty menu open, its setting ticked.
     if (const char* path = std::getenv("TAVRIN_SCREENSHOT")) {
         EXPECT_TRUE(shot.save(path));
     }
+    if (const char* path = std::getenv("TAVRIN_MENU_SCREENSHOT")) {
+        g.difficulty->popup(g.mapToGlobal(g.menu->actionGeometry(g.difficulty->menuAction()).bottomLeft()));
+        QTest::qWait(500);
+        EXPECT_TRUE(g.screen()->grabWindow(0).copy(g.frameGeometry()).save(path));
+        g.difficulty->hide();
+    }
+    g.moveNow->trigger();
+    waitForEngine();
 }
 
 // ---- launching from the console -----------------------------------------------------------------------
@@ -638,10 +1172,12 @@ TEST(Launch, WithoutADisplayItSaysSoAndReturns) {
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
-// Opens the window with console lines waiting; 0 when "quit" closed it and
-// the other lines did nothing.
-int launchAndQuit() {
+// Opens the window (with a game file when one is named) with console lines
+// waiting; 0 when "quit" closed it, the other lines did nothing and the board
+// holds the plies expected.
+int launchAndQuit(const std::string& gameFile, int plies) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    useTemporarySettings();
     Board board;
     HistoryWriter writer(board);
     board.newGame();
@@ -653,14 +1189,27 @@ int launchAndQuit() {
     if (::write(fds[1], lines, sizeof lines - 1) != static_cast<ssize_t>(sizeof lines - 1)) return 4;
     char name[] = "tavrin";
     char* argv[] = {name, nullptr};
-    const int status = launchWindow(board, writer, engine, reader, 1, argv);
-    return status == 0 && board.recordedPlies() == 0 ? 0 : 5;
+    const int status = launchWindow(board, writer, engine, reader, 1, argv, gameFile);
+    // The caller ends the process at once: what this process made goes now (a
+    // death test's child writes its own game file too).
+    std::filesystem::remove_all(settingsFolder());
+    if (!gameFile.empty()) std::filesystem::remove(gameFile);
+    return status == 0 && board.recordedPlies() == plies ? 0 : 5;
 }
 
 TEST(Launch, QuitOnTheConsoleClosesTheWindow) {
     // In a process of its own: the window makes the application object.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(launchAndQuit()), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(launchAndQuit("", 0)), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Launch, OpensTheGameFileItIsGiven) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tavrin_launch_" + std::to_string(::getpid()) + ".pgn")).string();
+    { std::ofstream(path) << "[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nc6 *\n"; }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(launchAndQuit(path, 4)), ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// The engine's reply: the search on its worker thread, what it thinks while
+// it runs, Move Now, and taking moves back.
+
+#include <QAction>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "notation/FenWriter.h"
+#include "ui/EngineLine.h"
+#include "ui/GUI.h"
+
+namespace {
+QString trimmed(const std::string& entry) { return QString::fromStdString(entry).trimmed(); }
+}  // namespace
+
+void GUI::startEngine() {
+    // The root needs room on the history for its move and the reply.
+    if (Tavrin.pliesLeft() < 3) {
+        gameOff = true;
+        printText(QStringLiteral("The game is too long to go on"));
+        return;
+    }
+    if (pendingTable != 0) {
+        const int megabytes = pendingTable;
+        pendingTable = 0;
+        try {
+            theSearch.resizeHash(SearchLimits::hashBucketsForMegabytes(megabytes));
+        } catch (const std::exception& e) {
+            printText(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
+        }
+        tickSettings();
+    }
+    searchRoot->acceptFen(FenWriter::fen(Tavrin));
+    printText(Tavrin.kingAttacked(Tavrin.turn) ? QStringLiteral("Check: Tavrin is thinking ...")
+                                               : QStringLiteral("Tavrin is thinking ..."));
+    thinkingLine = theText->document()->blockCount() - 1;
+    moveNow->setEnabled(true);
+    stopFlag.raised = false;
+    pliesAtSearch = Tavrin.recordedPlies();
+    const int id = ++searchId;
+    const int depth = searchDepth, time = searchTime;
+    // Set while no worker runs; the worker only calls it.
+    theSearch.onInfo = [this, id](const std::string& line) {
+        QMetaObject::invokeMethod(this, [this, id, line] { engineInfo(id, line); }, Qt::QueuedConnection);
+    };
+    // The search plays its move on the board on the worker (with the record
+    // flag, as every game move is played); the window takes the board back when
+    // it has joined the worker in engineFinished.
+    worker = std::thread([this, id, depth, time] {
+        theSearch.search(false, depth, time);
+        QMetaObject::invokeMethod(this, [this, id] { engineFinished(id); }, Qt::QueuedConnection);
+    });
+}
+
+void GUI::engineInfo(int id, const std::string& line) {
+    if (id != searchId || !thinking() || thinkingLine < 0) return;
+    const QString thought = EngineLine::describe(*searchRoot, line);
+    if (thought.isEmpty()) return;
+    QTextBlock block = theText->document()->findBlockByNumber(thinkingLine);
+    if (!block.isValid()) return;
+    QString text = block.text();
+    const QString marker = QStringLiteral("...");
+    text = text.left(text.indexOf(marker) + marker.size()) + QLatin1Char(' ') + thought;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+void GUI::engineFinished(int id) {
+    // A search that was stopped and joined already has been dealt with.
+    if (id != searchId || !worker.joinable()) return;
+    worker.join();
+    theSearch.onInfo = nullptr;
+    thinkingLine = -1;
+    moveNow->setEnabled(false);
+    updateBoard();
+    if (Tavrin.recordedPlies() == pliesAtSearch) {
+        gameOff = true;
+        printText(QStringLiteral("Tavrin found no move to play"));
+        return;
+    }
+    printText(QStringLiteral("best move is ") + trimmed(writer.getHistory().back()));
+    afterMove();
+}
+
+void GUI::stopEngine(bool takeBackMove) {
+    if (!worker.joinable()) return;
+    stopFlag.raised = true;
+    worker.join();
+    ++searchId;  // its queued finish and info lines are stale now
+    theSearch.onInfo = nullptr;
+    thinkingLine = -1;
+    moveNow->setEnabled(false);
+    if (takeBackMove && Tavrin.recordedPlies() > pliesAtSearch) {
+        const int32_t played = Tavrin.recordedMove(Tavrin.recordedPlies() - 1);
+        Tavrin.unMake(played, true, true);
+    }
+    updateBoard();
+}
+
+void GUI::moveNowChosen() {
+    if (!thinking()) {
+        printText(QStringLiteral("Tavrin is not thinking"));
+        return;
+    }
+    // The search ends at its next look at the flag and plays the best move it
+    // has; its finish arrives as usual.
+    stopFlag.raised = true;
+    printText(QStringLiteral("Move now: Tavrin plays the best move it has found"));
+}
+
+void GUI::takeBack() {
+    // Takes back the person's last move and the engine's reply to it, so that
+    // the person is to move again. A search under way is dropped first, with
+    // the move it played.
+    stopEngine(true);
+    const int person = -computerPlayer;
+    const int plies = Tavrin.recordedPlies();
+    // The side that made the last move is the one not to move now.
+    const int lastMover = -Tavrin.turn;
+    const int count = lastMover == person ? 1 : 2;
+    if (plies < count) {
+        printText(QStringLiteral("Nothing to take back"));
+        afterMove();
+        return;
+    }
+    QString moves;
+    for (int i = plies - count; i < plies; ++i) {
+        moves += (moves.isEmpty() ? QString() : QStringLiteral(" ")) + trimmed(writer.getHistory()[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        Tavrin.unMake(Tavrin.recordedMove(Tavrin.recordedPlies() - 1), true, true);
+    }
+    printText(QStringLiteral("Took back ") + moves);
+    afterMove();
+}
