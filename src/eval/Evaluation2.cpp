@@ -263,7 +263,9 @@ Evaluation2::Trace Evaluation2::trace(int side) {
     tracing = false;
     const Board& b = Tavrin;
     int whiteMaterial = 0, blackMaterial = 0;
+    // Kings are left out: each side has one, and their worth only hides the rest.
     for (int p = 0; p < 12; ++p) {
+        if (Piece::kind(p) == Piece::KING) continue;
         const int worth = std::popcount(b.pieceBoard[p]) * Global::values[p];
         (p < 6 ? whiteMaterial : blackMaterial) += worth;
     }
