@@ -23,11 +23,11 @@ cxx=$(command -v clang++-14 || command -v clang++)
 
 CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVRIN_FUZZ=ON -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target FuzzCommands FuzzFen
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target FuzzCommands FuzzFen FuzzPgn
 
-targets=(FuzzCommands FuzzFen)
-declare -A seeds=([FuzzCommands]=commands [FuzzFen]=fen)
-declare -A fixtures=([FuzzCommands]=commands [FuzzFen]=fen)
+targets=(FuzzCommands FuzzFen FuzzPgn)
+declare -A seeds=([FuzzCommands]=commands [FuzzFen]=fen [FuzzPgn]=pgn)
+declare -A fixtures=([FuzzCommands]=commands [FuzzFen]=fen [FuzzPgn]=pgn)
 per_target=$(( seconds / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1
 mkdir -p "$build/artifacts"
