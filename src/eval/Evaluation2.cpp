@@ -154,7 +154,7 @@ Bitboard Evaluation2::setPawnTerms() {
     bitToArrayBlackPawnFile(bFile);
     const int white = getWPawnsScore2();
     pawnScore = white + getBPawnsScore2();
-    whiteShares.pawns = white;
+    if (tracing) whiteShares.pawns = white;
     const Bitboard passed = getPassedPawnsBits();
     addPawnHash(i, wFile, bFile, passed);
     return passed;
@@ -221,11 +221,14 @@ int Evaluation2::evaluate(int side) {
 
     const int wPassed = getWPassedScore3(passed);
     passScore = wPassed + getBPassedScore3(passed);
-    whiteShares.passed = wPassed;
-    whiteShares.knights = wKnights;
-    whiteShares.bishops = wBishops;
-    whiteShares.rooks = wRooks;
-    whiteShares.queens = wQueens;
+    // Only the trace needs White's shares of the summed terms.
+    if (tracing) {
+        whiteShares.passed = wPassed;
+        whiteShares.knights = wKnights;
+        whiteShares.bishops = wBishops;
+        whiteShares.rooks = wRooks;
+        whiteShares.queens = wQueens;
+    }
 
     if (side == Side::BLACK) {
         tempo = 10;
