@@ -212,11 +212,15 @@ TEST(EvaluationKingSafety, PawnAttacksMarkTheMaps) {
     const Evaluation2& e = f.at("4k3/8/8/8/3PP3/8/8/4K3 w - - 0 1");
     EXPECT_EQ(e.centre, -12);
     EXPECT_EQ(e.mobility, -4);
-    for (const char* s : {"c5", "d5", "e5", "f5"}) EXPECT_EQ(e.WB[sq(s)], 0x09) << s;
+    for (const char* s : {"c5", "d5", "e5", "f5"}) {
+        EXPECT_EQ(e.WB.kinds(sq(s)), AttackMap::bit(AttackMap::PAWN)) << s;
+        EXPECT_EQ(e.WB.count(sq(s)), 1) << s;
+    }
     // c4 and e4 both take d5: counted twice.
     f.at("4k3/8/8/8/2P1P3/8/8/4K3 w - - 0 1");
     EXPECT_EQ(e.centre, -11);
-    EXPECT_EQ(e.WB[sq("d5")], 0x0A);
+    EXPECT_EQ(e.WB.count(sq("d5")), 2);
+    EXPECT_EQ(e.WB.count(sq("b5")), 1);
 }
 
 TEST(EvaluationKingSafety, ShieldOpenFilesAndAttacks) {

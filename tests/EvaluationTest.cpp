@@ -451,14 +451,18 @@ TEST(Evaluation, ScoresStayBelowTheMateBand) {
     EXPECT_EQ(f.evalFen("qqqqqqqk/qqqqqqq1/8/8/8/8/8/7K w - - 0 1"), -Evaluation2::MAX_SCORE);
 }
 
-// Eight attackers fill the count; the kind flags above it stay as they are.
-TEST(Evaluation, AttackCountStopsAtSeven) {
+// Eight attackers of d5: each kind among them is seen, and the king, which is
+// not among them, is not.
+TEST(Evaluation, ManyAttackersKeepTheirKinds) {
     Fixture f;
     f.evalFen("3r3k/8/1np1pn2/q2N3r/2b5/1R6/8/6K1 w - - 0 1");
-    const uint8_t d5 = f.eval->BB[35];
-    EXPECT_EQ(d5 & 7, 7);
-    EXPECT_EQ(d5 & ~7, Evaluation2::PAWN_BIT | Evaluation2::MINOR_BIT | Evaluation2::ROOK_BIT | Evaluation2::QUEEN_BIT);
-    EXPECT_GE(Evaluation2::signedEntry(d5), 0);  // no king among them
+    const AttackMap& black = f.eval->BB;
+    const int d5 = 35;
+    EXPECT_EQ(black.count(d5), 2);
+    EXPECT_EQ(black.kinds(d5), AttackMap::bit(AttackMap::PAWN) | AttackMap::bit(AttackMap::MINOR) |
+                                   AttackMap::bit(AttackMap::ROOK) | AttackMap::bit(AttackMap::QUEEN));
+    EXPECT_TRUE(black.byOthersOnly(d5));
+    EXPECT_FALSE(black.kingAlone(d5));
 }
 
 // The "eval" breakdown: it adds up to the score the search uses, and each side's

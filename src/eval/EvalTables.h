@@ -4,6 +4,7 @@
 // rank 8. Black's tables are White's with the ranks reversed (square s ^ 56).
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "board/Global.h"
@@ -17,13 +18,6 @@ using Global::detail::flipRanks;
 constexpr SquareTable byRank(const std::array<int, 8>& rankValue) {
     SquareTable r{};
     for (int s = 0; s < 64; ++s) r[s] = rankValue[s >> 3];
-    return r;
-}
-
-constexpr SquareTable centreSquares() {
-    SquareTable r{};
-    for (int s : {27, 28, 35, 36}) r[s] = 5;                                  // d4 e4 d5 e5
-    for (int s : {18, 19, 20, 21, 26, 29, 34, 37, 42, 43, 44, 45}) r[s] = 1;  // the ring around them
     return r;
 }
 
@@ -55,7 +49,13 @@ struct EvalTables {
         -2, -2, -2, -2, -2, -2, -2, -2};
     static constexpr SquareTable bKnightVals = EvalTableBuild::flipRanks(wKnightVals);
 
-    static constexpr SquareTable centreArr = EvalTableBuild::centreSquares();
+    // Centre control: each attack on d4, e4, d5 or e5 counts five, each on the
+    // ring of twelve squares around them one.
+    static constexpr Bitboard CENTRE = 0x0000001818000000ULL;
+    static constexpr Bitboard CENTRE_RING = 0x00003C24243C0000ULL;
+    static int centreValue(Bitboard attacks) {
+        return 5 * std::popcount(attacks & CENTRE) + std::popcount(attacks & CENTRE_RING);
+    }
 
     // Pawn placement: the centre pawns are pushed off their home squares.
     static constexpr SquareTable wPawnVals = {

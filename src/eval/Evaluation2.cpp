@@ -164,16 +164,14 @@ void Evaluation2::setWKingEval() {
     wKingPos = Board::getPos(Tavrin.pieceBoard[Piece::WKING]);
     const int r = wKingPos >> 3;
     whiteKingZone = r >= 6 ? 0 : Global::wKingMask[zoneFile(wKingPos)] << (8 * r);
-    for (Bitboard a = Tavrin.getAttackBoard(wKingPos); a; a &= a - 1)
-        mark(WB[std::countr_zero(a)], KING_BIT);
+    WB.add(Tavrin.getAttackBoard(wKingPos), AttackMap::KING);
 }
 
 void Evaluation2::setBKingEval() {
     bKingPos = Board::getPos(Tavrin.pieceBoard[Piece::BKING]);
     const int r = bKingPos >> 3;
     blackKingZone = r <= 1 ? 0 : Global::bKingMask[zoneFile(bKingPos)] >> (56 - 8 * r);
-    for (Bitboard a = Tavrin.getAttackBoard(bKingPos); a; a &= a - 1)
-        mark(BB[std::countr_zero(a)], KING_BIT);
+    BB.add(Tavrin.getAttackBoard(bKingPos), AttackMap::KING);
 }
 
 // ---- the evaluation ---------------------------------------------------------------------
@@ -199,8 +197,8 @@ int Evaluation2::evaluate(int side) {
     wkingSafety = bkingSafety = endKingSafety = 0;
 
     setDevelopmentBonus();
-    WB.fill(0);
-    BB.fill(0);
+    WB = {};
+    BB = {};
     setPawnAttack();
     material = getMaterialScore();
     const Bitboard passed = setPawnTerms();

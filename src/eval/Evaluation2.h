@@ -5,12 +5,8 @@
 // view (positive favours Black); getEval(side) turns it to the mover's view at
 // the end. So a term that is good for White is negative, good for Black positive.
 //
-// Attack maps WB (White's attacks) and BB (Black's), one byte per square. Marking
-// a square attacked by a piece of kind K is the byte operation
-//     entry = (entry + 1) | flag(K), the count staying at 7 once there,
-// so the low three bits count attackers and bits 3..7 form the set of attacker
-// kinds: pawn, minor, rook, queen, king. The king's flag is the byte's sign bit,
-// so an entry read as a signed byte is negative exactly when the king attacks.
+// Attack maps WB (White's attacks) and BB (Black's), see AttackMap: pawns first,
+// then the kings, then each piece as its term is scored.
 //
 // The evaluation table is indexed by hashValue and holds both position keys;
 // the pawn table is indexed by pawnHash and checked against pawnHash2. A file
@@ -26,6 +22,7 @@
 #include <cstdint>
 
 #include "board/Board.h"
+#include "eval/AttackMap.h"
 #include "eval/EvalCache.h"
 #include "eval/EvalTables.h"
 
@@ -96,10 +93,6 @@ public:
     void clearEvalHash();
     void clearPawnHash();
 
-    // ---- attack-map flags ------------------------------------------------------------
-    static constexpr int PAWN_BIT = 8, MINOR_BIT = 16, ROOK_BIT = 32, QUEEN_BIT = 64;
-    static constexpr int KING_BIT = -128;  // the byte 0x80
-
     // ---- working fields of the last full evaluation ------------------------------------
     int material = 0, pawnScore = 0, passScore = 0;
     int mobility = 0, centre = 0, develop = 0, castle = 0, trapped = 0;
@@ -111,7 +104,7 @@ public:
     int wKingPos = 0, bKingPos = 0;
     Bitboard whiteKingZone = 0, blackKingZone = 0;
     double endGameCoefficient = 0.0;
-    std::array<uint8_t, 64> WB{}, BB{};
+    AttackMap WB, BB;
     std::array<uint8_t, 8> wPawnFileVals{}, bPawnFileVals{};
 
     // ---- driver steps (Evaluation2.cpp) -------------------------------------------------
@@ -156,13 +149,6 @@ public:
     // ---- hanging pieces (HangingPieces.cpp) ----------------------------------------------
     int whiteHungPieces() const;
     int blackHungPieces() const;
-
-    // An attack-map entry read as a signed byte.
-    static int signedEntry(uint8_t e) { return static_cast<int8_t>(e); }
-    // The count stops at seven, so that it never carries into the kind flags.
-    static void mark(uint8_t& e, int flag) {
-        e = static_cast<uint8_t>(((e & 7) == 7 ? e : e + 1) | flag);
-    }
 
 private:
     // The full evaluation for side, every term computed (the pawn table may

@@ -6,7 +6,7 @@
 // kinds (through TABLE), one count per attacked square beside, behind or in
 // front of the king, one more when only the king defends it, one more when an
 // enemy piece already stands in front of it. A square the enemy king attacks
-// reads negative and is skipped, whatever else attacks it.
+// is skipped, whatever else attacks it.
 
 #include <bit>
 
@@ -14,25 +14,11 @@
 
 namespace {
 
-constexpr uint8_t KING_ALONE = 0x81;  // one attacker, the king
-
-// Marks the squares pawns attack; returns their centre value.
-inline int markPawnTargets(std::array<uint8_t, 64>& map, Bitboard targets) {
-    int centre = 0;
-    for (; targets; targets &= targets - 1) {
-        const int t = std::countr_zero(targets);
-        centre += EvalTables::centreArr[t];
-        Evaluation2::mark(map[t], Evaluation2::PAWN_BIT);
-    }
-    return centre;
-}
-
-// Bits set in b (no hardware count is assumed).
-inline int bitCount(Bitboard b) {
-    b -= (b >> 1) & 0x5555555555555555ULL;
-    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
-    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+// Adds one capture direction of a side's pawns to its map; returns the centre
+// value of the targets.
+inline int addPawnTargets(AttackMap& map, Bitboard targets) {
+    map.add(targets, AttackMap::PAWN);
+    return EvalTables::centreValue(targets);
 }
 
 // First of the three files whose pawns guard a king on file kf.
@@ -47,13 +33,13 @@ void Evaluation2::setPawnAttack() {
 
     // Captures to the left, then to the right; a square two pawns attack is
     // marked twice.
-    centre -= markPawnTargets(WB, (wp << 7) & ~Global::fileMasks[7]);
-    centre -= markPawnTargets(WB, (wp << 9) & ~Global::fileMasks[0]);
-    mobility -= 2 * bitCount((wp << 8) & empty);
+    centre -= addPawnTargets(WB, (wp << 7) & ~Global::fileMasks[7]);
+    centre -= addPawnTargets(WB, (wp << 9) & ~Global::fileMasks[0]);
+    mobility -= 2 * std::popcount((wp << 8) & empty);
 
-    centre += markPawnTargets(BB, (bp >> 9) & ~Global::fileMasks[7]);
-    centre += markPawnTargets(BB, (bp >> 7) & ~Global::fileMasks[0]);
-    mobility += 2 * bitCount((bp >> 8) & empty);
+    centre += addPawnTargets(BB, (bp >> 9) & ~Global::fileMasks[7]);
+    centre += addPawnTargets(BB, (bp >> 7) & ~Global::fileMasks[0]);
+    mobility += 2 * std::popcount((bp >> 8) & empty);
 }
 
 int Evaluation2::getKingSafetyWhite() {
@@ -71,25 +57,25 @@ int Evaluation2::getKingSafetyWhite() {
         unsigned kinds = 0;
         int n = 0;
         auto near = [&](int s) {
-            if (signedEntry(BB[s]) > 0) {
-                kinds |= BB[s];
+            if (BB.byOthersOnly(s)) {
+                kinds |= BB.kinds(s);
                 ++n;
-                if (WB[s] == KING_ALONE) ++n;
+                if (WB.kingAlone(s)) ++n;
             }
         };
         auto ahead = [&](int s) {
-            if (signedEntry(BB[s]) > 0) {
-                kinds |= BB[s];
+            if (BB.byOthersOnly(s)) {
+                kinds |= BB.kinds(s);
                 ++n;
-                if (WB[s] == KING_ALONE) ++n;
+                if (WB.kingAlone(s)) ++n;
                 if (b.piece_in_square[s] >= 6) ++n;
             }
         };
         // Two ranks up only adds attacker kinds.
         if (kr < 6) {
-            kinds |= BB[k + 16];
-            if (kf >= 1) kinds |= BB[k + 15];
-            if (kf <= 6) kinds |= BB[k + 17];
+            kinds |= BB.kinds(k + 16);
+            if (kf >= 1) kinds |= BB.kinds(k + 15);
+            if (kf <= 6) kinds |= BB.kinds(k + 17);
         }
         if (kf >= 1) {
             near(k - 1);
@@ -105,7 +91,7 @@ int Evaluation2::getKingSafetyWhite() {
             if (kf >= 1) ahead(k + 7);
             if (kf <= 6) ahead(k + 9);
         }
-        attack = kingSafetyEval[TABLE[(kinds >> 3) & 31] + n + wKingAttackVal[k]];
+        attack = kingSafetyEval[TABLE[kinds] + n + wKingAttackVal[k]];
     }
 
     int open = 0;
@@ -131,25 +117,25 @@ int Evaluation2::getKingSafetyBlack() {
         unsigned kinds = 0;
         int n = 0;
         auto near = [&](int s) {
-            if (signedEntry(WB[s]) > 0) {
-                kinds |= WB[s];
+            if (WB.byOthersOnly(s)) {
+                kinds |= WB.kinds(s);
                 ++n;
-                if (BB[s] == KING_ALONE) ++n;
+                if (BB.kingAlone(s)) ++n;
             }
         };
         auto ahead = [&](int s) {
-            if (signedEntry(WB[s]) > 0) {
-                kinds |= WB[s];
+            if (WB.byOthersOnly(s)) {
+                kinds |= WB.kinds(s);
                 ++n;
-                if (BB[s] == KING_ALONE) ++n;
+                if (BB.kingAlone(s)) ++n;
                 const int p = b.piece_in_square[s];
                 if (p >= 0 && p < 6) ++n;
             }
         };
         if (kr > 1) {
-            kinds |= WB[k - 16];
-            if (kf >= 1) kinds |= WB[k - 17];
-            if (kf <= 6) kinds |= WB[k - 15];
+            kinds |= WB.kinds(k - 16);
+            if (kf >= 1) kinds |= WB.kinds(k - 17);
+            if (kf <= 6) kinds |= WB.kinds(k - 15);
         }
         if (kf >= 1) {
             near(k - 1);
@@ -165,7 +151,7 @@ int Evaluation2::getKingSafetyBlack() {
             if (kf >= 1) ahead(k - 9);
             if (kf <= 6) ahead(k - 7);
         }
-        attack = -kingSafetyEval[TABLE[(kinds >> 3) & 31] + n + bKingAttackVal[k]];
+        attack = -kingSafetyEval[TABLE[kinds] + n + bKingAttackVal[k]];
     }
 
     int open = 0;

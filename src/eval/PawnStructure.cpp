@@ -1,9 +1,9 @@
 // Pawn structure (placement, doubled, isolated and backward pawns), the set of
 // passed pawns, and the passed-pawn scores.
 //
-// The structure terms run while WB and BB hold only the pawn marks, so their byte
-// comparisons weigh the pawns of each side that attack a square. The passed-pawn
-// scores run after every piece has marked its attacks.
+// The structure terms run while WB and BB hold only the pawns' attacks, so their
+// counts weigh the pawns of each side that attack a square. The passed-pawn
+// scores run after every piece has added its attacks.
 //
 // acceptFen refuses pawns on the first and last rank, so s + 8 (White) and s - 8
 // (Black) are always on the board here.
@@ -38,6 +38,13 @@ constexpr std::array<Bitboard, 64> passedSpans(bool white) {
 constexpr std::array<Bitboard, 64> W_PASSED_SPAN = passedSpans(true);
 constexpr std::array<Bitboard, 64> B_PASSED_SPAN = passedSpans(false);
 
+// The square before a passer is guarded by a minor piece, rook or queen of its
+// own side, and not by its king.
+inline bool supportedByPieces(const AttackMap& own, int s) {
+    const Bitboard pieces = own.by[AttackMap::MINOR] | own.by[AttackMap::ROOK] | own.by[AttackMap::QUEEN];
+    return ((pieces & ~own.by[AttackMap::KING]) >> s) & 1;
+}
+
 }  // namespace
 
 int Evaluation2::getWPawnsScore2() {
@@ -64,14 +71,14 @@ int Evaluation2::getWPawnsScore2() {
             }
             // Not backward when protected, attacked, free to advance, or when a
             // neighbour two ranks lower can come up safely beside it.
-            if (WB[s] != 0 || BB[s] != 0) continue;
-            if (sq[s + 8] != WPAWN && signedEntry(WB[s + 8]) >= signedEntry(BB[s + 8])) continue;
+            if (WB.attacks(s) || BB.attacks(s)) continue;
+            if (sq[s + 8] != WPAWN && WB.count(s + 8) >= BB.count(s + 8)) continue;
             if (s >= 24) {
                 if (f >= 1 && sq[s - 17] == WPAWN && sq[s - 9] != BPAWN &&
-                    signedEntry(WB[s - 9]) >= signedEntry(BB[s - 9]))
+                    WB.count(s - 9) >= BB.count(s - 9))
                     continue;
                 if (f <= 6 && sq[s - 15] == WPAWN && sq[s - 7] != BPAWN &&
-                    signedEntry(WB[s - 7]) >= signedEntry(BB[s - 7]))
+                    WB.count(s - 7) >= BB.count(s - 7))
                     continue;
             }
             backward += 10;
@@ -103,14 +110,14 @@ int Evaluation2::getBPawnsScore2() {
                 isolated -= 10;
                 continue;
             }
-            if (BB[s] != 0 || WB[s] != 0) continue;
-            if (sq[s - 8] != BPAWN && signedEntry(BB[s - 8]) >= signedEntry(WB[s - 8])) continue;
+            if (BB.attacks(s) || WB.attacks(s)) continue;
+            if (sq[s - 8] != BPAWN && BB.count(s - 8) >= WB.count(s - 8)) continue;
             if (s < 40) {
                 if (f >= 1 && sq[s + 15] == BPAWN && sq[s + 7] != WPAWN &&
-                    signedEntry(BB[s + 7]) >= signedEntry(WB[s + 7]))
+                    BB.count(s + 7) >= WB.count(s + 7))
                     continue;
                 if (f <= 6 && sq[s + 17] == BPAWN && sq[s + 9] != WPAWN &&
-                    signedEntry(BB[s + 9]) >= signedEntry(WB[s + 9]))
+                    BB.count(s + 9) >= WB.count(s + 9))
                     continue;
             }
             backward -= 10;
@@ -167,9 +174,9 @@ int Evaluation2::getWPassedScore3(Bitboard passed) {
             v = toInt(v * 0.6);
         else if (blocker >= 0)
             v = toInt(v * 0.8);
-        if (BB[front] != 0) v = toInt(v * 0.85);
-        if (signedEntry(WB[front]) >= MINOR_BIT) v = toInt(v * 1.15);
-        if (g >= 0.99 && ((WB[s] & KING_BIT) || (WB[front] & KING_BIT))) v -= wPassedPawnBonus[r] / 2;
+        if (BB.attacks(front)) v = toInt(v * 0.85);
+        if (supportedByPieces(WB, front)) v = toInt(v * 1.15);
+        if (g >= 0.99 && (WB.byKing(s) || WB.byKing(front))) v -= wPassedPawnBonus[r] / 2;
         if (b.totalValue < 1500) {
             const int d = std::max(std::abs(kf - f), std::abs(kr - r));
             v -= d * wPawnEnemyKingTropism[s];
@@ -212,9 +219,9 @@ int Evaluation2::getBPassedScore3(Bitboard passed) {
             v = toInt(v * 0.6);
         else if (blocker >= 6)
             v = toInt(v * 0.8);
-        if (WB[front] != 0) v = toInt(v * 0.85);
-        if (signedEntry(BB[front]) >= MINOR_BIT) v = toInt(v * 1.15);
-        if (g >= 0.99 && ((BB[s] & KING_BIT) || (BB[front] & KING_BIT))) v += bPassedPawnBonus[r] / 2;
+        if (WB.attacks(front)) v = toInt(v * 0.85);
+        if (supportedByPieces(BB, front)) v = toInt(v * 1.15);
+        if (g >= 0.99 && (BB.byKing(s) || BB.byKing(front))) v += bPassedPawnBonus[r] / 2;
         if (b.totalValue < 1500) {
             const int d = std::max(std::abs(kf - f), std::abs(kr - r));
             v += d * bPawnEnemyKingTropism[s];

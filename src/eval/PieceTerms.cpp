@@ -10,37 +10,15 @@
 
 namespace {
 
-// One pass over a piece's attack set: the centre squares it controls, the
-// targets that count for mobility (those in mobile: empty or enemy-held), and
-// its marks in its side's map.
-struct Walk {
-    int centre = 0, mobile = 0;
+// What a piece's attack set gives: the centre squares it controls and the
+// targets that count for mobility (those in mobile: empty or enemy-held).
+struct Reach {
+    int centre, mobile;
 };
 
-inline Walk walk(Bitboard attacks, Bitboard mobile, std::array<uint8_t, 64>& map, int flag) {
-    Walk w;
-    for (; attacks; attacks &= attacks - 1) {
-        const int t = std::countr_zero(attacks);
-        w.centre += EvalTables::centreArr[t];
-        w.mobile += static_cast<int>((mobile >> t) & 1);
-        Evaluation2::mark(map[t], flag);
-    }
-    return w;
-}
-
-// A knight's target counts for mobility only when the enemy map (pawnGuard)
-// shows no pawn guarding it.
-inline Walk knightWalk(Bitboard attacks, Bitboard mobile, std::array<uint8_t, 64>& map,
-                       const std::array<uint8_t, 64>& pawnGuard) {
-    Walk w;
-    for (; attacks; attacks &= attacks - 1) {
-        const int t = std::countr_zero(attacks);
-        w.centre += EvalTables::centreArr[t];
-        const bool guarded = pawnGuard[t] & Evaluation2::PAWN_BIT;
-        w.mobile += static_cast<int>((mobile >> t) & 1) & static_cast<int>(!guarded);
-        Evaluation2::mark(map[t], Evaluation2::MINOR_BIT);
-    }
-    return w;
+inline Reach reach(Bitboard attacks, Bitboard mobile) {
+    return {EvalTables::centreValue(attacks),
+            std::popcount(attacks & mobile)};
 }
 
 }  // namespace
@@ -54,7 +32,9 @@ int Evaluation2::getWKnightEval() {
     for (Bitboard n = b.pieceBoard[Piece::WKNIGHT]; n; n &= n - 1) {
         const int s = std::countr_zero(n);
         if (s < 8) develop += 20;
-        const Walk w = knightWalk(Chess::KnightMoveBoard[s], notOwn, WB, BB);
+        const Bitboard attacks = Chess::KnightMoveBoard[s];
+        WB.add(attacks, AttackMap::MINOR);
+        const Reach w = reach(attacks, notOwn & ~BB.by[AttackMap::PAWN]);
         centre -= w.centre;
         mobility -= 4 * w.mobile;
         result -= wKnightVals[s];
@@ -70,7 +50,9 @@ int Evaluation2::getBKnightEval() {
     for (Bitboard n = b.pieceBoard[Piece::BKNIGHT]; n; n &= n - 1) {
         const int s = std::countr_zero(n);
         if (s >= 56) develop -= 20;
-        const Walk w = knightWalk(Chess::KnightMoveBoard[s], notOwn, BB, WB);
+        const Bitboard attacks = Chess::KnightMoveBoard[s];
+        BB.add(attacks, AttackMap::MINOR);
+        const Reach w = reach(attacks, notOwn & ~WB.by[AttackMap::PAWN]);
         centre += w.centre;
         mobility += 4 * w.mobile;
         result += bKnightVals[s];
@@ -88,7 +70,9 @@ int Evaluation2::getWBishopEval() {
         const int s = std::countr_zero(p);
         ++noWhiteBishops;
         if (s < 8) develop += 20;
-        const Walk w = walk(Board::bishopAttacks(s, b.bitboard), ~b.whitepieces, WB, MINOR_BIT);
+        const Bitboard attacks = Board::bishopAttacks(s, b.bitboard);
+        WB.add(attacks, AttackMap::MINOR);
+        const Reach w = reach(attacks, ~b.whitepieces);
         centre -= w.centre;
         mobility -= 4 * w.mobile;
         result += Board::queenDist[s][bKingPos];
@@ -104,7 +88,9 @@ int Evaluation2::getBBishopEval() {
         const int s = std::countr_zero(p);
         ++noBlackBishops;
         if (s >= 56) develop -= 20;
-        const Walk w = walk(Board::bishopAttacks(s, b.bitboard), ~b.blackpieces, BB, MINOR_BIT);
+        const Bitboard attacks = Board::bishopAttacks(s, b.bitboard);
+        BB.add(attacks, AttackMap::MINOR);
+        const Reach w = reach(attacks, ~b.blackpieces);
         centre += w.centre;
         mobility += 4 * w.mobile;
         result -= Board::queenDist[s][wKingPos];
@@ -139,7 +125,9 @@ int Evaluation2::getWRookEval() {
             if (prevFile == f) result -= full;
             result -= bPawnFileVals[f] != 0 ? half : full;
         }
-        const Walk w = walk(Board::rookAttacks(s, b.bitboard), ~b.whitepieces, WB, ROOK_BIT);
+        const Bitboard attacks = Board::rookAttacks(s, b.bitboard);
+        WB.add(attacks, AttackMap::ROOK);
+        const Reach w = reach(attacks, ~b.whitepieces);
         centre -= w.centre;
         mobility -= w.mobile;
         result += Board::queenDist[s][bKingPos];
@@ -170,7 +158,9 @@ int Evaluation2::getBRookEval() {
             if (prevFile == f) result += full;
             result += wPawnFileVals[f] != 7 ? half : full;
         }
-        const Walk w = walk(Board::rookAttacks(s, b.bitboard), ~b.blackpieces, BB, ROOK_BIT);
+        const Bitboard attacks = Board::rookAttacks(s, b.bitboard);
+        BB.add(attacks, AttackMap::ROOK);
+        const Reach w = reach(attacks, ~b.blackpieces);
         centre += w.centre;
         mobility += w.mobile;
         result -= Board::queenDist[s][wKingPos];
@@ -188,7 +178,8 @@ int Evaluation2::getWQueenEval() {
     for (Bitboard p = b.pieceBoard[Piece::WQUEEN]; p; p &= p - 1) {
         const int s = std::countr_zero(p);
         const Bitboard attacks = Board::rookAttacks(s, b.bitboard) | Board::bishopAttacks(s, b.bitboard);
-        const Walk w = walk(attacks, ~b.whitepieces, WB, QUEEN_BIT);
+        WB.add(attacks, AttackMap::QUEEN);
+        const Reach w = reach(attacks, ~b.whitepieces);
         centre -= w.centre;
         mobility -= w.mobile;
         result += 3 * Board::queenDist[s][bKingPos];
@@ -202,7 +193,8 @@ int Evaluation2::getBQueenEval() {
     for (Bitboard p = b.pieceBoard[Piece::BQUEEN]; p; p &= p - 1) {
         const int s = std::countr_zero(p);
         const Bitboard attacks = Board::rookAttacks(s, b.bitboard) | Board::bishopAttacks(s, b.bitboard);
-        const Walk w = walk(attacks, ~b.blackpieces, BB, QUEEN_BIT);
+        BB.add(attacks, AttackMap::QUEEN);
+        const Reach w = reach(attacks, ~b.blackpieces);
         centre += w.centre;
         mobility += w.mobile;
         result -= 3 * Board::queenDist[s][wKingPos];
