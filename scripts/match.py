@@ -864,17 +864,26 @@ def report(games, rungs, out=sys.stdout):
             total[c] += row[c]
         out.write("%-*s" % (label, rung_label(rung)) + "".join("%*d" % (width + 1, row[c]) for c in COLUMNS) + "\n")
     out.write("%-*s" % (label, "all") + "".join("%*d" % (width + 1, total[c]) for c in COLUMNS) + "\n")
+    def scores_and_rating(kept):
+        for rung in rungs:
+            scores = [engine_score(g) for g in kept if g.rung == rung and engine_score(g) is not None]
+            if scores:
+                mean, half = score_interval(scores)
+                out.write("  %-*s %4d games  +%-4d =%-4d -%-4d %5.1f%% +/- %4.1f%%\n" % (
+                    label, rung_label(rung), len(scores), scores.count(1.0), scores.count(0.5), scores.count(0.0),
+                    100 * mean, 100 * half))
+        rating = rating_text(kept)
+        if rating:
+            out.write(rating + "\n")
+
     out.write("score per rung, with its 95% error bar:\n")
-    for rung in rungs:
-        scores = [engine_score(g) for g in games if g.rung == rung and engine_score(g) is not None]
-        if scores:
-            mean, half = score_interval(scores)
-            out.write("  %-*s %4d games  +%-4d =%-4d -%-4d %5.1f%% +/- %4.1f%%\n" % (
-                label, rung_label(rung), len(scores), scores.count(1.0), scores.count(0.5), scores.count(0.0),
-                100 * mean, 100 * half))
-    rating = rating_text(games)
-    if rating:
-        out.write(rating + "\n")
+    scores_and_rating(games)
+    # On a loaded machine stockfish, which plays close to its clock, can lose
+    # games on time that say nothing of strength: the figures without them.
+    kept = [g for g in games if not any(side == "peer" and kind == "forfeit" for side, kind, _ in g.faults)]
+    if len(kept) < len(games):
+        out.write("the same without the %d games stockfish lost on time:\n" % (len(games) - len(kept)))
+        scores_and_rating(kept)
     terminations = {}
     for g in games:
         terminations[g.termination] = terminations.get(g.termination, 0) + 1

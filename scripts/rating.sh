@@ -61,7 +61,10 @@ for tc in "${tc_list[@]}"; do
   code=${PIPESTATUS[0]}
   [ "$code" -eq 2 ] && exit 2
   [ "$code" -ne 0 ] && status=1
-  rating=$(grep '^rating: ' "$out/$tc.txt" || echo "rating: none")
+  rating=$(grep -m1 '^rating: ' "$out/$tc.txt" || echo "rating: none")
+  # match.py adds a second rating when stockfish lost games on time
+  kept=$(sed -n '/^the same without/,$p' "$out/$tc.txt" | grep -m1 '^rating: ')
+  [ -n "$kept" ] && rating+="; without stockfish's losses on time: ${kept#rating: }"
   summary+=("$tc: ${rating#rating: }  ($(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s)")
 done
 

@@ -201,6 +201,27 @@ class TallyTest(unittest.TestCase):
         self.assertEqual((row["wins"], row["draws"], row["losses"]), (3, 1, 2))
         self.assertEqual((row["hangs"], row["sf forfeits"], row["forfeits"]), (1, 1, 0))
 
+    def test_report_gives_the_score_without_the_peer_losses_on_time(self):
+        rung = ("elo", 1900)
+        games = []
+        # Two wins on the board, one draw, one loss, and two wins on stockfish's clock.
+        for result, faults in (("1-0", []), ("1-0", []), ("1/2-1/2", []), ("0-1", []),
+                               ("1-0", [("peer", "forfeit", "")]), ("1-0", [("peer", "forfeit", "")])):
+            g = match.Game(len(games), rung, True, (match.START_FEN, []))
+            g.result, g.faults = result, faults
+            games.append(g)
+        out = io.StringIO()
+        match.report(games, [rung], out)
+        text = out.getvalue()
+        self.assertIn("6 games  +4    =1    -1     75.0%", text)
+        after = text.split("the same without the 2 games stockfish lost on time:\n")[1]
+        self.assertIn("4 games  +2    =1    -1     62.5%", after)
+        self.assertRegex(after, r"rating: \d+ \+/- \d+ .* from 4 games")
+        # Without such losses there is no second score.
+        out = io.StringIO()
+        match.report(games[:4], [rung], out)
+        self.assertNotIn("the same without", out.getvalue())
+
 
 def ladder(*rungs):
     """(opponent rating, score) pairs from (rating, wins, draws, losses) rows."""
