@@ -23,7 +23,12 @@ struct Searcher {
         if (fen) board->acceptFen(fen);
         engine.onInfo = [this](const std::string& line) { info.push_back(line); };
     }
-    std::string go(int depth, int time = 9999999) { return engine.search(false, depth, time); }
+    // Searches and plays the move found, as the driver does.
+    std::string go(int depth, int time = 9999999) {
+        const int32_t best = engine.search(false, depth, time);
+        if (best != 0) board->makeMove(best, true, true);
+        return HistoryWriter::getUCIMove(best);
+    }
     // The score text of the last info line ("cp 31", "mate 1").
     std::string lastScore() const {
         const std::string& l = info.back();

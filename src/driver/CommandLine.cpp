@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/Board.h"
+#include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
 
@@ -80,12 +81,12 @@ int bench(int depth, std::ostream& out) {
         board->newGame();  // fresh search and evaluation tables
         board->acceptFen(fen);
         const auto start = std::chrono::steady_clock::now();
-        const std::string best = engine.search(false, depth, SearchLimits::NO_TIME_LIMIT);
+        const int32_t best = engine.search(false, depth, SearchLimits::NO_TIME_LIMIT);
         const int64_t ms = elapsedMs(start);
         nodes += engine.horizonNodes;
         visited += engine.visitedNodes;
         totalMs += ms;
-        out << "position " << ++n << " bestmove " << best << " nodes " << engine.horizonNodes << " time " << ms << " ms"
+        out << "position " << ++n << " bestmove " << HistoryWriter::getUCIMove(best) << " nodes " << engine.horizonNodes << " time " << ms << " ms"
             << std::endl;
     }
     // Every node entered, comparable with other engines' benches; the signature

@@ -264,8 +264,11 @@ Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
 
 void Main::go(const std::string& cmd) {
     const GoLimits limits = goLimits(cmd, Tavrin.getTurn());
-    const std::string best = theSearch.search(limits.infinite, limits.depth, limits.time);
+    const int32_t best = theSearch.search(limits.infinite, limits.depth, limits.time);
     if (quitRequested) return;
+    // The move is played on the game board, where the next "position" command
+    // takes it back.
+    if (best != 0) Tavrin.makeMove(best, true, true);
     // An infinite search answers only once told to stop.
     if (limits.infinite && !theSearch.stopped()) {
         for (;;) {
@@ -285,5 +288,5 @@ void Main::go(const std::string& cmd) {
                 pending.push_back(std::move(*line));
         }
     }
-    say("bestmove " + best);
+    say("bestmove " + HistoryWriter::getUCIMove(best));
 }

@@ -7,8 +7,7 @@
 // about changes, and a board of the engine's own that the search, the generators
 // and perft work on (Tavrin). Operations that answer for the game's current
 // position (search, Perft, Divide, getLegalMoves) copy the game position onto
-// the engine's board first; only search touches the game board, to play the
-// move it chose.
+// the engine's board first and never change the game board.
 
 #include <array>
 #include <atomic>
@@ -113,10 +112,10 @@ public:
     // The evaluation of the game position term by term, for the side to move.
     Evaluation2::Trace traceEvaluation();
     // Searches the game position by iterative deepening from depth 2 up to
-    // max(maxDepth, 2), within time ms unless infinite; plays the best move on the
-    // game board as a recorded move and returns its UCI text, or "0000" (playing
-    // nothing) when the side to move has no legal move.
-    std::string search(bool infinite, int maxDepth, int time);
+    // max(maxDepth, 2), within time ms unless infinite, and returns the best move
+    // (0 when the side to move has no legal move). The game board is left as it
+    // was: playing the move is its owner's business.
+    int32_t search(bool infinite, int maxDepth, int time);
     // The search itself, on the engine's board as it stands: the best move, or 0
     // when there is none.
     int32_t rootSearch(bool infinite, int maxDepth, int time);

@@ -1,6 +1,5 @@
 // The root of the search: iterative deepening over the root moves, time
-// control, the "info" line of each iteration, and the move finally played on
-// the game board.
+// control, and the "info" line of each iteration.
 
 #include <algorithm>
 #include <chrono>
@@ -43,12 +42,9 @@ bool Engine::timeLeft() {
     return true;
 }
 
-std::string Engine::search(bool infiniteSearch, int maxDepth, int time) {
+int32_t Engine::search(bool infiniteSearch, int maxDepth, int time) {
     Tavrin.copyPosition(game, true);
-    const int32_t best = rootSearch(infiniteSearch, maxDepth, time);
-    if (best == 0) return "0000";
-    game.makeMove(best, true, true);
-    return HistoryWriter::getUCIMove(best);
+    return rootSearch(infiniteSearch, maxDepth, time);
 }
 
 int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {

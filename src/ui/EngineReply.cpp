@@ -38,19 +38,17 @@ void GUI::startEngine() {
     thinkingLine = theText->document()->blockCount() - 1;
     moveNow->setEnabled(true);
     stopFlag.raised = false;
-    pliesAtSearch = Tavrin.recordedPlies();
     const int id = ++searchId;
     const int depth = searchDepth, time = searchTime;
     // Set while no worker runs; the worker only calls it.
     theSearch.onInfo = [this, id](const std::string& line) {
         QMetaObject::invokeMethod(this, [this, id, line] { engineInfo(id, line); }, Qt::QueuedConnection);
     };
-    // The search plays its move on the board on the worker (with the record
-    // flag, as every game move is played); the window takes the board back when
-    // it has joined the worker in engineFinished.
+    // The worker only searches; the window plays the move it found once it
+    // has joined the worker in engineFinished.
     worker = std::thread([this, id, depth, time] {
-        theSearch.search(false, depth, time);
-        QMetaObject::invokeMethod(this, [this, id] { engineFinished(id); }, Qt::QueuedConnection);
+        const int32_t move = theSearch.search(false, depth, time);
+        QMetaObject::invokeMethod(this, [this, id, move] { engineFinished(id, move); }, Qt::QueuedConnection);
     });
 }
 
@@ -68,15 +66,16 @@ void GUI::engineInfo(int id, const std::string& line) {
     cursor.insertText(text);
 }
 
-void GUI::engineFinished(int id) {
+void GUI::engineFinished(int id, int32_t move) {
     // A search that was stopped and joined already has been dealt with.
     if (id != searchId || !worker.joinable()) return;
     worker.join();
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
     moveNow->setEnabled(false);
+    if (move != 0) Tavrin.makeMove(move, true, true);
     updateBoard();
-    if (Tavrin.recordedPlies() == pliesAtSearch) {
+    if (move == 0) {
         gameOff = true;
         printText(QStringLiteral("Tavrin found no move to play"));
         return;
@@ -85,7 +84,7 @@ void GUI::engineFinished(int id) {
     afterMove();
 }
 
-void GUI::stopEngine(bool takeBackMove) {
+void GUI::stopEngine() {
     if (!worker.joinable()) return;
     stopFlag.raised = true;
     worker.join();
@@ -93,10 +92,6 @@ void GUI::stopEngine(bool takeBackMove) {
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
     moveNow->setEnabled(false);
-    if (takeBackMove && Tavrin.recordedPlies() > pliesAtSearch) {
-        const int32_t played = Tavrin.recordedMove(Tavrin.recordedPlies() - 1);
-        Tavrin.unMake(played, true, true);
-    }
     updateBoard();
 }
 
@@ -113,9 +108,8 @@ void GUI::moveNowChosen() {
 
 void GUI::takeBack() {
     // Takes back the person's last move and the engine's reply to it, so that
-    // the person is to move again. A search under way is dropped first, with
-    // the move it played.
-    stopEngine(true);
+    // the person is to move again. A search under way is dropped first.
+    stopEngine();
     const int person = -computerPlayer;
     const int plies = Tavrin.recordedPlies();
     // The side that made the last move is the one not to move now.

@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "board/GameEnd.h"
@@ -34,9 +33,9 @@ QString sideName(int side) { return side == Side::WHITE ? QStringLiteral("White"
 }  // namespace
 
 void GUI::BoardLink::update() {
-    // A notice from the worker (the search playing its move) is not drawn: the
-    // board belongs to the worker until the window has joined it.
-    if (QThread::currentThread() != gui.thread() || gui.loading) return;
+    // The search never changes the game board, so every notice comes from the
+    // window's own thread; a load redraws once at its end.
+    if (gui.loading) return;
     gui.updateBoard();
 }
 
@@ -116,7 +115,7 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
 }
 
 GUI::~GUI() {
-    stopEngine(false);
+    stopEngine();
     QSettings().setValue(SIZE_KEY, size());
     Tavrin.removeObserver(&link);
     theSearch.input = savedInput;
@@ -386,7 +385,7 @@ void GUI::actionPerformed(QAction* source) {
         chooseSide(source == white ? Side::WHITE : Side::BLACK);
     } else if (source == newGame) {
         if (!confirmDiscard()) return;
-        stopEngine(false);
+        stopEngine();
         Tavrin.newGame();
         markSaved();
         printText(QStringLiteral("New game"));
@@ -403,7 +402,7 @@ void GUI::actionPerformed(QAction* source) {
         thePanel->setFlipped(!thePanel->isFlipped());
     } else if (source == exit) {
         if (!confirmDiscard()) return;
-        stopEngine(false);
+        stopEngine();
         Q_EMIT exitRequested();
     }
 }
@@ -457,7 +456,7 @@ void GUI::chooseSide(int side) {
         return;
     }
     // A search for the side the engine gives up is dropped with its move.
-    stopEngine(true);
+    stopEngine();
     computerPlayer = side;
     QSettings().setValue(SIDE_KEY, computerPlayer);
     tickSettings();
@@ -471,6 +470,6 @@ void GUI::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    stopEngine(false);
+    stopEngine();
     event->accept();
 }

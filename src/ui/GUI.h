@@ -5,13 +5,12 @@
 // Threads: the engine's reply runs on a worker thread. While it runs the worker
 // owns the board and the engine outright: the window keeps drawing from its own
 // copy of the position (the labels) and refuses moves, and every action that
-// needs the board first stops the search and joins the worker. The search plays
-// its move on the board itself (Engine::search records it), so the worker only
-// posts "finished" back; the window then joins the worker and redraws. The
-// board's change notices that arrive on the worker thread are dropped for that
-// reason, which leaves one place (the finish) where the window reads the board
-// after the engine's move. The search's info lines are posted back as text and
-// read against a copy of the position the search started from.
+// needs the board first stops the search and joins the worker. The search only
+// reads the board (it works on a copy of its own) and the worker posts the move
+// it found back; the window then joins the worker and plays the move on the
+// board itself, so a stopped search leaves nothing to take back. The search's
+// info lines are posted back as text and read against a copy of the position
+// the search started from.
 //
 // The status pane is a log: its last line always tells how the game stands,
 // whose move it is (with "Check" when the side to move is in check), that the
@@ -78,9 +77,9 @@ public:
 
     // Whether the engine is searching its reply.
     bool thinking() const { return worker.joinable(); }
-    // Stops a running search and joins its worker. takeBack: the move the
-    // interrupted search played is taken back, leaving the engine to move.
-    void stopEngine(bool takeBack);
+    // Stops a running search and joins its worker; the move it found is not
+    // played, which leaves the engine to move.
+    void stopEngine();
     // Whether the game has moves that were not saved since the last save,
     // load or new game.
     bool hasUnsavedMoves() const;
@@ -175,7 +174,7 @@ private:
 
     // The engine's reply (EngineReply.cpp).
     void startEngine();
-    void engineFinished(int id);
+    void engineFinished(int id, int32_t move);
     void engineInfo(int id, const std::string& line);
     void moveNowChosen();
     void takeBack();
@@ -197,7 +196,6 @@ private:
 
     std::thread worker;
     int searchId = 0;       // the search whose finish is awaited
-    int pliesAtSearch = 0;  // recorded plies when the search started
     int thinkingLine = -1;  // the status line the running search's progress is shown on
     // The position the running search started from, to read its info lines against.
     std::unique_ptr<Board> searchRoot;

@@ -13,9 +13,9 @@
 #include "ui/GUI.h"
 
 std::vector<int32_t> GUI::recordedMoves() const {
-    // While the engine thinks, the game is the one it started from: the plies
-    // below pliesAtSearch are never written by the search.
-    const int plies = thinking() ? pliesAtSearch : Tavrin.recordedPlies();
+    // The search only reads the board, so the record is the game's also while
+    // the engine thinks.
+    const int plies = Tavrin.recordedPlies();
     std::vector<int32_t> moves(plies);
     for (int i = 0; i < plies; ++i) moves[i] = Tavrin.recordedMove(i);
     return moves;
@@ -80,7 +80,7 @@ bool GUI::saveGame(const QString& path) {
     // The board is the search's while it runs: the search is dropped for the
     // save, the game saved as the person sees it, and the search started again.
     const bool wasThinking = thinking();
-    stopEngine(true);
+    stopEngine();
     const bool ok = writeFile(path, writer.savedGame());
     if (wasThinking) afterMove();
     return ok;
@@ -88,7 +88,7 @@ bool GUI::saveGame(const QString& path) {
 
 bool GUI::saveGamePgn(const QString& path) {
     const bool wasThinking = thinking();
-    stopEngine(true);
+    stopEngine();
     const QString engine = QStringLiteral("Tavrin (%1)").arg(levelText());
     PgnTags tags;
     const QString host = QSysInfo::machineHostName();
@@ -127,7 +127,7 @@ bool GUI::loadGame(const QString& path) {
         if (!thinking()) printText(stateText());
         return false;
     }
-    stopEngine(false);
+    stopEngine();
     loading = true;
     read.game.playOn(Tavrin);
     loading = false;

@@ -47,7 +47,7 @@ int launchWindow(Board& board, HistoryWriter& writer, Engine& engine, ConsoleRea
     QObject::connect(&console, &QTimer::timeout, &app, [&] {
         while (const std::optional<std::string> line = reader.poll()) {
             if (line->rfind("quit", 0) == 0) {
-                gui.stopEngine(false);
+                gui.stopEngine();
                 app.exit(0);
                 return;
             }
@@ -57,6 +57,6 @@ int launchWindow(Board& board, HistoryWriter& writer, Engine& engine, ConsoleRea
 
     gui.show();
     const int status = app.exec();
-    gui.stopEngine(false);
+    gui.stopEngine();
     return status;
 }

@@ -363,9 +363,9 @@ TEST_F(Window, MovesAreRefusedWhileTheEngineThinks) {
     drag("d2", "d4");
     EXPECT_EQ(lastStatus(), "Tavrin is thinking: wait for its move");
     EXPECT_EQ(view().theLabel[sq("d2")]->getPiece(), Piece::WPAWN);
-    g.stopEngine(false);
-    // The stopped search still played its move; the person's was never made.
-    EXPECT_EQ(board.recordedPlies(), 2);
+    g.stopEngine();
+    // The stopped search plays nothing; the person's second move was never made.
+    EXPECT_EQ(board.recordedPlies(), 1);
     EXPECT_EQ(board.piece_in_square[sq("d2")], Piece::WPAWN);
 }
 
@@ -1033,7 +1033,7 @@ TEST_F(Window, SettingsAreRememberedBetweenRuns) {
     }
     engine.resizeHash(262144);
     GUI& g = open(false);
-    g.stopEngine(false);
+    g.stopEngine();
     EXPECT_EQ(g.searchTime, 5000);
     EXPECT_EQ(g.searchDepth, 49);
     EXPECT_EQ(g.computerPlayer, Side::WHITE);
@@ -1067,7 +1067,7 @@ TEST_F(Window, ClosingWhileTheEngineThinksIsSafe) {
     gui.reset();
     // The engine is usable again by its owner, with its own input back.
     EXPECT_EQ(engine.input, nullptr);
-    EXPECT_NE(engine.search(false, 2, 100000), "0000");
+    EXPECT_NE(engine.search(false, 2, 100000), 0);
 }
 
 TEST_F(Window, PiecesScaleWithTheWindow) {
