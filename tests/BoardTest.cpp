@@ -476,6 +476,9 @@ TEST(Fen, BadTextIsRefusedWithoutTouchingTheBoard) {
         "8/8/8/8/8/8/8/K6k w - - 0 1.5",                 // move number not a number
         "8/8/8/8/8/8/8/K6k w - - 0 99999999999",         // move number overflows
         "8/8/8/8/8/8/8/K6kp w - - 0 1",                  // placement past a1
+        "4k4/8/8/8/8/8/8/4K3 w - - 0 1",                 // a rank of nine squares
+        "4k2/8/8/8/8/8/8/4K3 w - - 0 1",                 // a rank of seven squares
+        "4k3/8/8/8/8/8/8/4K3/8 w - - 0 1",               // nine ranks
         "8/8/8/8/K6k w - - 0 1",                         // too few ranks
         "8/8/8/8/8/8/8/8 w - - 0 1",                     // no kings
         "k7/8/8/8/8/8/8/KK6 w - - 0 1",                  // two white kings

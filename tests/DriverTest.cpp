@@ -68,7 +68,8 @@ TEST(Driver, Commands) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"isready\nisready \nstop\nuci\nquit\nisready\n", {"readyok"}},
+        // Trailing blanks are no part of a command.
+        {"isready\nisready \t\nstop\nuci\nquit\nisready\n", {"readyok", "readyok"}},
         {"perft 0\nperft 4\n", {"Perft value is 1", "Perft value is 197281"}},
         {"position startpos moves e2e4 e7e5\nperft 1\nposition startpos\nperft 1\n",
          {"Perft value is 29", "Perft value is 20"}},
@@ -93,16 +94,19 @@ TEST(Driver, Commands) {
 // "d" and "eval" show the position and its evaluation and change nothing.
 TEST(Driver, BoardAndEvaluationViews) {
     const EngineRun run =
-        runEngine("uci\nposition startpos moves e2e4 c7c5\nd\neval\nd\nperft 1\nposition fen 8/8/8/8/8/8/8/K6k b - -\nd\nquit\n");
+        runEngine("uci\nposition startpos moves e2e4 c7c5\nd\neval\nd\nperft 1\nposition fen 8/8/8/8/8/8/8/K6k b - -\nd\n"
+                  "position startpos moves e2e4 a7a6 e4e5 f7f5\nd\nquit\n");
     const auto out = afterBanner(run);
     std::vector<std::string> fens, checks;
     for (const std::string& line : out) {
         if (line.rfind("Fen: ", 0) == 0) fens.push_back(line.substr(5));
         if (line.rfind("In check: ", 0) == 0) checks.push_back(line.substr(10));
     }
-    const std::string fen = "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 2";
-    EXPECT_EQ(fens, (std::vector<std::string>{fen, fen, "8/8/8/8/8/8/8/K6k b - - 0 1"}));
-    EXPECT_EQ(checks, (std::vector<std::string>{"no", "no", "no"}));
+    // No en passant square: no pawn can capture onto c6.
+    const std::string fen = "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+    EXPECT_EQ(fens, (std::vector<std::string>{fen, fen, "8/8/8/8/8/8/8/K6k b - - 0 1",
+                                              "rnbqkbnr/1pppp1pp/p7/4Pp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"}));
+    EXPECT_EQ(checks, (std::vector<std::string>{"no", "no", "no", "no"}));
     ASSERT_FALSE(out.empty());
     EXPECT_NE(std::find(out.begin(), out.end(), " | r | n | b | q | k | b | n | r | 8"), out.end());
     EXPECT_NE(std::find(out.begin(), out.end(), "Perft value is 30"), out.end());

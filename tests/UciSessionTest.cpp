@@ -174,6 +174,42 @@ TEST(UciSession, CommandsDuringASearch) {
     EXPECT_EQ(e.exitStatus(), 0);
 }
 
+// Commands written in one burst, as a front end that hurries does: every "go"
+// gets exactly one "bestmove", a "stop" ends the search it was sent to and no
+// other, and what comes after a "stop" is answered after that search's
+// "bestmove", "quit" included.
+TEST(UciSession, BurstsAroundStop) {
+    std::string triples;
+    std::vector<std::string> twentyAnswers;
+    for (int i = 0; i < 20; ++i) {
+        triples += "position startpos\ngo infinite\nstop\n";
+        twentyAnswers.push_back("bestmove");
+    }
+    twentyAnswers.push_back("readyok");
+    const struct {
+        std::string script;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {triples + "isready\nquit", twentyAnswers},
+        {"position startpos\ngo infinite\nstop\nposition startpos\ngo infinite\nstop\nisready\nquit",
+         {"bestmove", "bestmove", "readyok"}},
+        {"go infinite\nstop\nisready\nquit", {"bestmove", "readyok"}},
+        {"go infinite\nstop\nquit", {"bestmove"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EngineProcess e;
+        startUci(e);
+        e.send(c.script);
+        std::vector<std::string> answers;
+        while (const auto line = e.readLine(10000)) {
+            if (line->rfind("info ", 0) != 0) answers.push_back(line->substr(0, line->find(' ')));
+        }
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_EQ(e.exitStatusWithin(10000), std::optional<int>(0));
+    }
+}
+
 TEST(UciSession, InfiniteWaitsForStop) {
     EngineProcess e;
     startUci(e);

@@ -3,7 +3,8 @@
 // The reader walks the fields as they come and forgives stray characters in
 // the placement, castling letters other than KQkq and en passant texts that name
 // no square. It refuses, before the board is touched, text it cannot walk through
-// (missing fields, a bad number, placement past a1) and positions the board
+// (missing fields, a bad number, a placement other than eight ranks of eight
+// squares) and positions the board
 // cannot hold: a side without exactly one king, a pawn on the first or last rank,
 // or a side not to move whose king is attacked.
 
@@ -74,11 +75,16 @@ void Board::acceptFen(std::string_view fen) {
         }
         const std::string_view rankText = placement.substr(0, cut);
         placement = cut < placement.size() ? placement.substr(cut + 1) : std::string_view{};
+        // A rank that does not cover its eight squares would shift the pieces
+        // into the neighbouring rank.
+        int width = 0;
+        for (const char ch : rankText) width += pieceCode(ch) != Piece::NONE ? 1 : ch >= '1' && ch <= '8' ? ch - '0' : 0;
+        if (width != 8)
+            fail("rank " + std::to_string(8 - rank) + " has " + std::to_string(width) + " squares, not 8");
         for (size_t i = rankText.size(); i-- > 0;) {
             const char ch = rankText[i];
             const int code = pieceCode(ch);
             if (code != Piece::NONE) {
-                if (square < 0) fail("the placement runs past a1");
                 setup.squares[square] = code;
                 setup.boards[code] |= Global::set_Mask[square];
                 setup.occupied |= Global::set_Mask[square];
@@ -88,6 +94,7 @@ void Board::acceptFen(std::string_view fen) {
             }
         }
     }
+    if (!placement.empty()) fail("the placement has more than eight ranks");
 
     const int side = fields[1][0] == 'w' ? Side::WHITE : Side::BLACK;
 

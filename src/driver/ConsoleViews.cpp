@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/Board.h"
+#include "notation/FenWriter.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const char* sideName(int side) { return side == Side::WHITE ? "White" : "Black";
 
 }  // namespace
 
-std::vector<std::string> ConsoleViews::boardDiagram(const Board& board) {
+std::vector<std::string> ConsoleViews::boardDiagram(Board& board) {
     std::vector<std::string> lines;
     const std::string rule = " +---+---+---+---+---+---+---+---+";
     lines.push_back(rule);
@@ -40,7 +41,7 @@ std::vector<std::string> ConsoleViews::boardDiagram(const Board& board) {
         lines.push_back(rule);
     }
     lines.push_back("   a   b   c   d   e   f   g   h");
-    lines.push_back("Fen: " + board.getFen());
+    lines.push_back("Fen: " + FenWriter::fen(board));
     lines.push_back("Key: " + hex(board.hashValue) + " " + hex(board.hashValue2));
     lines.push_back(std::string("Side to move: ") + sideName(board.turn));
     lines.push_back(std::string("In check: ") + (board.kingAttacked(board.turn) ? "yes" : "no"));

@@ -11,9 +11,11 @@ class Board;
 
 namespace ConsoleViews {
 
-// The board as an 8x8 diagram, White at the bottom, then its FEN, both keys in
-// hexadecimal, the side to move and whether it is in check.
-std::vector<std::string> boardDiagram(const Board& board);
+// The board as an 8x8 diagram, White at the bottom, then its FEN (the en
+// passant square only where a capture onto it is legal), both keys in
+// hexadecimal, the side to move and whether it is in check. board is left as
+// it was.
+std::vector<std::string> boardDiagram(Board& board);
 
 // The evaluation's terms for White and Black and their difference (White's
 // point of view), then the score for the side to move, the one the search uses.

@@ -1,7 +1,8 @@
 #pragma once
 // The one reader of standard input: a thread that splits the input into lines
-// (ended by "\n", "\r" or "\r\n") and queues them. The command loop takes lines
-// from the queue; the search asks without blocking whether one is waiting.
+// (ended by "\n", "\r" or "\r\n", trailing blanks dropped) and queues them.
+// The command loop takes lines from the queue; the search asks without
+// blocking whether one is waiting.
 
 #include <condition_variable>
 #include <memory>
@@ -25,8 +26,7 @@ public:
             }
             afterCR = c == '\r';
             if (c == '\n' || c == '\r') {
-                onLine(std::move(line));
-                line.clear();
+                emit(onLine);
             } else {
                 line.push_back(c);
             }
@@ -35,11 +35,19 @@ public:
     // At the end of the text: a last line without an ending still counts.
     template <typename OnLine>
     void finish(OnLine&& onLine) {
-        if (!line.empty()) onLine(std::move(line));
-        line.clear();
+        if (!line.empty()) emit(onLine);
     }
 
 private:
+    // Commands are matched word for word: blanks and control characters a
+    // front end leaves at the end of a line ("isready ") are not part of it.
+    template <typename OnLine>
+    void emit(OnLine& onLine) {
+        while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.pop_back();
+        onLine(std::move(line));
+        line.clear();
+    }
+
     std::string line;
     bool afterCR = false;
 };

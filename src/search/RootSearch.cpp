@@ -31,6 +31,10 @@ bool Engine::hasLegalMove(int side) {
 }
 
 bool Engine::timeLeft() {
+    // A search that has stopped reads no more input: a "stop", "isready" or
+    // "quit" behind the one that ended it belongs to what comes after its
+    // "bestmove".
+    if (stopped()) return false;
     if (input && input->stopRequested()) return false;
     if (infinite) {
         nextTimeCheck += 1000;
