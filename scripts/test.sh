@@ -3,7 +3,10 @@
 # offscreen, a game through polyglot), the deep perft counts and a short match
 # against stockfish, and an install into a staging folder; then the unit tests
 # in a clang build and under the address and undefined-behaviour sanitizers, and
-# a minute of fuzzing. Every build treats compiler warnings as errors.
+# a minute of fuzzing. Every build treats compiler warnings as errors. The last
+# line is the verdict, the unit tests of every build summed: "tests: N passed,
+# 0 failed", after a line naming each skipped test; any failure exits non-zero
+# before it.
 # environment: BUILD_JOBS (parallel compile and test jobs, default every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,10 +23,33 @@ check_bench() {
   [ "$actual" = "$expected" ] || { echo "$1: bench signature $actual, expected $expected" >&2; exit 1; }
 }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON >/dev/null
+# Every ctest run must run tests (--no-tests=error) and, where the count is
+# known, as many as the Release build ran; the counts add up to the verdict line.
+passed=0
+skipped=()
+ran=0
+run_tests() {  # build expected-count-or-empty ctest-arguments...
+  local build=$1 expected=$2 log
+  shift 2
+  log=$(mktemp)
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" "$@" | tee "$log"
+  ran=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -1)
+  local skips
+  mapfile -t skips < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")
+  rm -f "$log"
+  if [ -z "$ran" ] || [ "$ran" -eq 0 ] || { [ -n "$expected" ] && [ "$ran" -ne "$expected" ]; }; then
+    echo "test.sh: $build ran ${ran:-no} tests${expected:+, expected $expected}" >&2
+    exit 1
+  fi
+  passed=$((passed + ran - ${#skips[@]}))
+  for t in "${skips[@]}"; do skipped+=("$build: $t"); done
+}
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVRIN_TESTS=ON -DTAVRIN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" -LE slow
-ctest --test-dir build --output-on-failure -j"$jobs" -L slow
+run_tests build "" -LE slow
+quick=$ran
+run_tests build "" -L slow
 scripts/ci-match.sh build/tavrin
 check_bench build
 
@@ -44,14 +70,17 @@ done
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "$deb does not declare Qt 6 Widgets" >&2; exit 1; }
 
 # clang warns where gcc does not, and the signature must not depend on the compiler.
-cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DTAVRIN_WERROR=ON >/dev/null
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DTAVRIN_TESTS=ON -DTAVRIN_WERROR=ON >/dev/null
 cmake --build build-clang -j"$jobs"
-ctest --test-dir build-clang --output-on-failure -j"$jobs" -LE slow
+run_tests build-clang "$quick" -LE slow
 check_bench build-clang
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=ON \
+  -DTAVRIN_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE slow
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize "$quick" -LE slow
 
 BUILD_JOBS=$jobs FUZZ_BUILD="$PWD/build-fuzz" scripts/fuzz.sh 60
+
+for t in "${skipped[@]}"; do echo "skipped: $t"; done
+echo "tests: $passed passed, 0 failed${skipped:+, ${#skipped[@]} skipped}"
