@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "search/TransTable.h"
 
@@ -11,7 +12,17 @@ namespace {
 constexpr int AGE = 3;
 
 // Slot offsets that addHash chose, read back through the second key.
-int slotOf(const TransTable& t, int index, int32_t key2) { return t.hasHash(index, 0, key2); }
+int slotOf(const TransTable& t, int index, int32_t key2) {
+    TransTable::Entry e;
+    return t.hasHash(index, 0, key2, e);
+}
+
+// The entry of the slot whose second key is key2 (which must be there).
+TransTable::Entry entryOf(const TransTable& t, int index, int32_t key2) {
+    TransTable::Entry e;
+    EXPECT_NE(t.hasHash(index, 0, key2, e), TransTable::NO_MATCH);
+    return e;
+}
 
 TEST(TransTableTest, SizeAndZeroedWords) {
     for (const int size : {1, 4, 5}) {
@@ -40,9 +51,10 @@ TEST(TransTableTest, RejectsSizesItCannotIndex) {
 
 TEST(TransTableTest, FreshTableMatchesNothing) {
     TransTable t(64);
+    TransTable::Entry e;
     for (int i = 0; i < 64; ++i) {
-        ASSERT_EQ(t.hasHash(i, 99, 12345), TransTable::NO_MATCH);
-        ASSERT_EQ(t.hasSecondHash(i, 99, 12345), TransTable::NO_MATCH);
+        ASSERT_EQ(t.hasHash(i, 99, 12345, e), TransTable::NO_MATCH);
+        ASSERT_EQ(t.hasSecondHash(i, 99, 12345, e), TransTable::NO_MATCH);
     }
     EXPECT_EQ(t.getHashCount(), 0);
 }
@@ -53,17 +65,22 @@ TEST(TransTableTest, StoresAndReadsEveryField) {
     const int32_t move = static_cast<int32_t>(0xFF800000u | 0x123456u);
     t.addHash(9, 777, -5, move, -20000, 31, TransTable::TERMINAL, 1, 7);
 
-    ASSERT_EQ(t.hasHash(9, 777, -5), 0);
-    EXPECT_EQ(t.getValue(9, 0), -20000);
-    EXPECT_EQ(t.getType(9, 0), TransTable::TERMINAL);
-    EXPECT_EQ(t.getDepth(9, 0), 31);
-    EXPECT_EQ(t.getNullFail(9, 0), 1);
-    EXPECT_EQ(t.getMove(9, 0), 0x123456);
+    TransTable::Entry e;
+    ASSERT_EQ(t.hasHash(9, 777, -5, e), 0);
+    EXPECT_EQ(e.value(), -20000);
+    EXPECT_EQ(e.type(), TransTable::TERMINAL);
+    EXPECT_EQ(e.depth(), 31);
+    EXPECT_EQ(e.nullFail(), 1);
+    EXPECT_EQ(e.age(), 7);
+    EXPECT_EQ(e.move, 0x123456);
 
     const int32_t* w = t.words() + 8 * 9;
+    const uint32_t data = 1000u | (4u << 16) | (31u << 19) | (1u << 24) | (7u << 25);
     EXPECT_EQ(w[0], 777);
-    EXPECT_EQ(w[1], -5);
-    EXPECT_EQ(static_cast<uint32_t>(w[3]), 1000u | (4u << 16) | (31u << 19) | (1u << 24) | (7u << 25));
+    // The check: the second key XOR-ed with the move and the data less its age.
+    EXPECT_EQ(static_cast<uint32_t>(w[1]), static_cast<uint32_t>(-5) ^ 0x123456u ^ (data & ~(7u << 25)));
+    EXPECT_EQ(w[2], 0x123456);
+    EXPECT_EQ(static_cast<uint32_t>(w[3]), data);
     EXPECT_EQ(t.getHashCount(), 1);
     // Neighbouring buckets are untouched.
     for (int i = 0; i < 8; ++i) {
@@ -88,10 +105,11 @@ TEST(TransTableTest, ScoreFieldEncodingAndClamping) {
         t.addHash(0, 1, 2, 0, c.score, 5, TransTable::LOWER, 0, 1);
         const uint32_t p = static_cast<uint32_t>(t.words()[3]);
         EXPECT_EQ(p & 0xFFFFu, static_cast<uint32_t>(c.field));
-        EXPECT_EQ(t.getValue(0, 0), c.readBack);
+        const TransTable::Entry e = entryOf(t, 0, 2);
+        EXPECT_EQ(e.value(), c.readBack);
         // An out-of-range score must not leak into the type or depth.
-        EXPECT_EQ(t.getType(0, 0), TransTable::LOWER);
-        EXPECT_EQ(t.getDepth(0, 0), 5);
+        EXPECT_EQ(e.type(), TransTable::LOWER);
+        EXPECT_EQ(e.depth(), 5);
     }
 }
 
@@ -127,12 +145,33 @@ TEST(TransTableTest, MatchingComparesOnlyTheSecondKey) {
     TransTable t(2);
     t.addHash(1, 50, 500, 0, 0, 9, TransTable::EXACT, 0, AGE);
     t.addHash(1, 51, 501, 0, 0, 2, TransTable::EXACT, 0, AGE);
+    TransTable::Entry e;
     // A different first key with the same second key is the same position.
-    EXPECT_EQ(t.hasHash(1, 12345, 500), 0);
-    EXPECT_EQ(t.hasHash(1, 12345, 501), 4);
+    EXPECT_EQ(t.hasHash(1, 12345, 500, e), 0);
+    EXPECT_EQ(e.depth(), 9);
+    EXPECT_EQ(t.hasHash(1, 12345, 501, e), 4);
+    EXPECT_EQ(e.depth(), 2);
     // hasSecondHash looks at slot 1 only.
-    EXPECT_EQ(t.hasSecondHash(1, 50, 500), TransTable::NO_MATCH);
-    EXPECT_EQ(t.hasSecondHash(1, 51, 501), 4);
+    EXPECT_EQ(t.hasSecondHash(1, 50, 500, e), TransTable::NO_MATCH);
+    EXPECT_EQ(t.hasSecondHash(1, 51, 501, e), 4);
+}
+
+// A slot whose halves come from two different writes, as a reader on another
+// thread can see it mid-write, is no entry of either position.
+TEST(TransTableTest, TornSlotIsAMiss) {
+    TransTable t(2);
+    t.addHash(0, 50, 500, 0x1234, 17, 9, TransTable::EXACT, 0, AGE);
+    t.addHash(1, 60, 600, 0x4321, -40, 3, TransTable::LOWER, 1, AGE);
+    int32_t* w = t.words();
+    // Bucket 0's key and check with bucket 1's move and data, and the reverse.
+    for (int i = 2; i < 4; ++i) std::swap(w[i], w[8 + i]);
+    TransTable::Entry e;
+    EXPECT_EQ(t.hasHash(0, 50, 500, e), TransTable::NO_MATCH);
+    EXPECT_EQ(t.hasHash(1, 60, 600, e), TransTable::NO_MATCH);
+    EXPECT_EQ(t.hasHash(0, 50, 600, e), TransTable::NO_MATCH);
+    for (int i = 2; i < 4; ++i) std::swap(w[i], w[8 + i]);
+    EXPECT_EQ(t.hasHash(0, 50, 500, e), 0);
+    EXPECT_EQ(e.move, 0x1234);
 }
 
 TEST(TransTableTest, SetNewChangesOnlyTheAge) {
@@ -142,12 +181,16 @@ TEST(TransTableTest, SetNewChangesOnlyTheAge) {
     const uint32_t before0 = static_cast<uint32_t>(t.words()[3]);
     const uint32_t before1 = static_cast<uint32_t>(t.words()[7]);
 
-    t.setNew(0, 0, 1);
+    t.setNew(0, 0, entryOf(t, 0, 2), 1);
     EXPECT_EQ(static_cast<uint32_t>(t.words()[3]), (before0 & ~(7u << 25)) | (1u << 25));
     EXPECT_EQ(static_cast<uint32_t>(t.words()[7]), before1);
-    EXPECT_EQ(t.getValue(0, 0), -123);
-    EXPECT_EQ(t.getDepth(0, 0), 17);
-    EXPECT_EQ(t.getNullFail(0, 0), 1);
+    // The entry still matches, with only its age changed.
+    const TransTable::Entry e = entryOf(t, 0, 2);
+    EXPECT_EQ(e.value(), -123);
+    EXPECT_EQ(e.depth(), 17);
+    EXPECT_EQ(e.nullFail(), 1);
+    EXPECT_EQ(e.age(), 1);
+    EXPECT_EQ(e.move, 0x7FFFFF);
 
     // The refreshed age decides replacement: a shallower entry of age 1 now goes
     // to slot 1, one of age 6 to slot 0.

@@ -93,12 +93,13 @@ struct Engine::MoveLists {
 
 inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool internal, int& score, int& nullFail) {
     const Board& b = Tavrin;
-    const int slot = HashTable->hasHash(index, b.hashValue, b.hashValue2);
+    TransTable::Entry entry;
+    const int slot = HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
     if (slot == TransTable::NO_MATCH) return false;
-    HashTable->setNew(index, slot, ancient);
-    const int type = HashTable->getType(index, slot);
-    const int entryDepth = HashTable->getDepth(index, slot);
-    score = HashTable->getValue(index, slot);
+    HashTable->setNew(index, slot, entry, ancient);
+    const int type = entry.type();
+    const int entryDepth = entry.depth();
+    score = entry.value();
     if (type == TransTable::UPPER && !internal && entryDepth >= depth && alpha >= score) return true;
     if (type == TransTable::EXACT && !internal && entryDepth >= depth) {
         ++timeCheckCounter;
@@ -109,7 +110,7 @@ inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool i
         score = score == -Score::MATE ? Score::matedIn(thisDepth) : 0;
         return true;
     }
-    nullFail = HashTable->getNullFail(index, slot);
+    nullFail = entry.nullFail();
     return false;
 }
 
@@ -134,10 +135,11 @@ inline bool Engine::internalIterativeDeepening(int side, int depth, int alpha, i
     const Board& b = Tavrin;
     Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true});
     if (stopped()) return false;
-    int s = HashTable->hasHash(index, b.hashValue, b.hashValue2);
-    if (s == 0 && HashTable->getMove(index, 0) == 0) s = HashTable->hasSecondHash(index, b.hashValue, b.hashValue2);
-    if (s != TransTable::NO_MATCH && HashTable->getMove(index, s) != 0) {
-        lists.prev[0] = HashTable->getMove(index, s);
+    TransTable::Entry entry;
+    int s = HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
+    if (s == 0 && entry.move == 0) s = HashTable->hasSecondHash(index, b.hashValue, b.hashValue2, entry);
+    if (s != TransTable::NO_MATCH && entry.move != 0) {
+        lists.prev[0] = entry.move;
         lists.prevCount = 1;
     }
     return true;

@@ -365,12 +365,13 @@ int Engine::generate(int side, bool check, int32_t* moves, bool ordered) {
 
 int Engine::getHashMoves(int index, int32_t* dst) const {
     const TransTable& table = *HashTable;
-    const int slot = table.hasHash(index, Tavrin.hashValue, Tavrin.hashValue2);
+    TransTable::Entry entry;
+    const int slot = table.hasHash(index, Tavrin.hashValue, Tavrin.hashValue2, entry);
     if (slot == TransTable::NO_MATCH) return 0;
     int n = 0;
-    if (const int32_t m = table.getMove(index, slot)) dst[n++] = m;
-    if (slot == 0 && table.hasSecondHash(index, Tavrin.hashValue, Tavrin.hashValue2) != TransTable::NO_MATCH) {
-        const int32_t m = table.getMove(index, 4);
+    if (entry.move != 0) dst[n++] = entry.move;
+    if (slot == 0 && table.hasSecondHash(index, Tavrin.hashValue, Tavrin.hashValue2, entry) != TransTable::NO_MATCH) {
+        const int32_t m = entry.move;
         if (m != 0 && (n == 0 || dst[0] != m)) dst[n++] = m;
     }
     return n;

@@ -1,7 +1,7 @@
 #include "search/TransTable.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -9,25 +9,30 @@
 
 namespace {
 
-// Words per bucket: two four-word slots.
+// 32-bit words per bucket: two four-word slots.
 constexpr int64_t BUCKET_WORDS = 8;
 
-constexpr int SCORE_OFFSET = 21000;
-// The score field is 16 bits wide; anything outside would carry into the type.
-constexpr int MIN_SCORE = -SCORE_OFFSET;
-constexpr int MAX_SCORE = 0xFFFF - SCORE_OFFSET;
 
-// First word of a search slot. Index arithmetic stays in size_t: a table of
-// 2^28 buckets has word indices well past INT32_MAX / 8 * 8.
+// First 64-bit word of a slot (offset 0 or 4). Index arithmetic stays in
+// size_t: a table of 2^28 buckets has word indices well past INT32_MAX.
 inline std::size_t slotBase(int index, int slot) {
-    return 8 * static_cast<std::size_t>(index) + static_cast<std::size_t>(slot);
+    return 4 * static_cast<std::size_t>(index) + static_cast<std::size_t>(slot / 2);
 }
 
-inline uint32_t packed(const int32_t* t, int index, int slot) {
-    return static_cast<uint32_t>(t[slotBase(index, slot) + 3]);
+// Each word is read and written whole; relaxed order is enough, the check
+// catches a slot whose words come from different writes.
+inline uint64_t load(const uint64_t& w) {
+    return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(w)).load(std::memory_order_relaxed);
 }
+inline void put(uint64_t& w, uint64_t v) { std::atomic_ref<uint64_t>(w).store(v, std::memory_order_relaxed); }
+
+inline uint32_t low(uint64_t w) { return static_cast<uint32_t>(w); }
+inline uint32_t high(uint64_t w) { return static_cast<uint32_t>(w >> 32); }
+inline uint64_t pair(uint32_t lo, uint32_t hi) { return uint64_t{lo} | (uint64_t{hi} << 32); }
 
 }  // namespace
+
+static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "slots are read and written without locks");
 
 TransTable::TransTable(int entries) : size(entries) {
     if (entries < 1) throw std::length_error("hash table size must be positive");
@@ -35,73 +40,61 @@ TransTable::TransTable(int entries) : size(entries) {
     if (wordCount > std::numeric_limits<int32_t>::max())
         throw std::length_error("hash table too large");
     memory = TableMemory::allocate(static_cast<std::size_t>(wordCount) * sizeof(int32_t));
-    Table = static_cast<int32_t*>(memory.get());
+    Table = static_cast<uint64_t*>(memory.get());
     if ((entries & (entries - 1)) == 0) mask = static_cast<uint32_t>(entries) - 1;
 }
 
 void TransTable::clear() {
     std::memset(Table, 0, static_cast<std::size_t>(wordCount) * sizeof(int32_t));
+    hashCount.store(0, std::memory_order_relaxed);
 }
 
-// Only the second key is compared: the bucket index already encodes the first.
-int TransTable::hasHash(int index, int32_t /*key*/, int32_t key2) const {
-    const int32_t* t = Table;
-    if (t[slotBase(index, 0) + 1] == key2) return 0;
-    if (t[slotBase(index, 4) + 1] == key2) return 4;
+bool TransTable::read(int index, int slot, int32_t key2, Entry& entry) const {
+    const std::size_t b = slotBase(index, slot);
+    const uint32_t check = high(load(Table[b]));
+    const uint64_t body = load(Table[b + 1]);
+    entry.move = static_cast<int32_t>(low(body));
+    entry.data = high(body);
+    return (check ^ low(body) ^ (entry.data & ~AGE_BITS)) == static_cast<uint32_t>(key2);
+}
+
+int TransTable::hasHash(int index, int32_t /*key*/, int32_t key2, Entry& entry) const {
+    if (read(index, 0, key2, entry)) return 0;
+    if (read(index, 4, key2, entry)) return 4;
     return NO_MATCH;
 }
 
-int TransTable::hasSecondHash(int index, int32_t /*key*/, int32_t key2) const {
-    return Table[slotBase(index, 4) + 1] == key2 ? 4 : NO_MATCH;
+int TransTable::hasSecondHash(int index, int32_t /*key*/, int32_t key2, Entry& entry) const {
+    return read(index, 4, key2, entry) ? 4 : NO_MATCH;
 }
 
-int TransTable::getValue(int index, int slot) const {
-    return static_cast<int>(packed(Table, index, slot) & 0xFFFFu) - SCORE_OFFSET;
-}
-
-int TransTable::getType(int index, int slot) const {
-    return static_cast<int>((packed(Table, index, slot) >> 16) & 7u);
-}
-
-int TransTable::getDepth(int index, int slot) const {
-    return static_cast<int>((packed(Table, index, slot) >> 19) & 31u);
-}
-
-int TransTable::getNullFail(int index, int slot) const {
-    return static_cast<int>((packed(Table, index, slot) >> 24) & 1u);
-}
-
-int32_t TransTable::getMove(int index, int slot) const { return Table[slotBase(index, slot) + 2]; }
-
-void TransTable::setNew(int index, int slot, int age) {
-    int32_t& word = Table[slotBase(index, slot) + 3];
-    const uint32_t p = static_cast<uint32_t>(word) & ~(7u << 25);
-    word = static_cast<int32_t>(p | ((static_cast<uint32_t>(age) & 7u) << 25));
+void TransTable::setNew(int index, int slot, const Entry& entry, int age) {
+    const uint32_t data = (entry.data & ~AGE_BITS) | ((static_cast<uint32_t>(age) & 7u) << 25);
+    put(Table[slotBase(index, slot) + 1], pair(static_cast<uint32_t>(entry.move), data));
 }
 
 void TransTable::addHash(int index, int32_t key, int32_t key2, int32_t move, int score, int depth,
                          int kind, int nullFail, int age) {
-    int32_t* t = Table;
     const std::size_t b0 = slotBase(index, 0);
-    const uint32_t p0 = static_cast<uint32_t>(t[b0 + 3]);
+    const uint32_t key0 = low(load(Table[b0]));
+    const uint32_t p0 = high(load(Table[b0 + 1]));
 
     // Slot 0 keeps the deepest entry of the current search; an older or shallower
     // one gives way. Anything shallower than a current slot-0 entry goes to slot 1.
     std::size_t b = b0;
-    if (t[b0] != 0 && depth < static_cast<int>((p0 >> 19) & 31u) &&
-        age == static_cast<int>((p0 >> 25) & 7u))
+    if (key0 != 0 && depth < static_cast<int>((p0 >> 19) & 31u) && age == static_cast<int>((p0 >> 25) & 7u))
         b = slotBase(index, 4);
 
-    if (t[b] == 0) ++hashCount;
-    if (score < MIN_SCORE) score = MIN_SCORE;
-    if (score > MAX_SCORE) score = MAX_SCORE;
+    if (low(load(Table[b])) == 0) hashCount.fetch_add(1, std::memory_order_relaxed);
+    // The score field is 16 bits wide; anything outside would carry into the type.
+    score = std::clamp(score, -SCORE_OFFSET, 0xFFFF - SCORE_OFFSET);
     const uint32_t data = static_cast<uint32_t>(score + SCORE_OFFSET) |
                           (static_cast<uint32_t>(kind) << 16) |
                           (static_cast<uint32_t>(depth) << 19) |
                           (static_cast<uint32_t>(nullFail) << 24) |
                           (static_cast<uint32_t>(age) << 25);
-    t[b] = key;
-    t[b + 1] = key2;
-    t[b + 2] = static_cast<int32_t>(static_cast<uint32_t>(move) & 0x7FFFFFu);
-    t[b + 3] = static_cast<int32_t>(data);
+    const uint32_t stored = static_cast<uint32_t>(move) & 0x7FFFFFu;
+    const uint32_t check = static_cast<uint32_t>(key2) ^ stored ^ (data & ~AGE_BITS);
+    put(Table[b], pair(static_cast<uint32_t>(key), check));
+    put(Table[b + 1], pair(stored, data));
 }

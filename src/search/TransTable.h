@@ -1,7 +1,6 @@
 #pragma once
-// The search's transposition table, held as one flat array of 32-bit words:
-// bucket i is words 8i..8i+7, two slots of four words (key, second key, move,
-// packed data).
+// The search's transposition table: bucket i holds two slots of four 32-bit
+// words (key, check, move, packed data), one 32-byte bucket per half cache line.
 //
 // Packed data word of a search slot:
 //   bits  0-15  score + 21000
@@ -9,7 +8,16 @@
 //   bits 19-23  remaining depth (0-31)
 //   bit  24     null-move threat
 //   bits 25-27  search age
+//
+// Several searchers share the table without locks. A slot is two 64-bit words,
+// each read and written whole (key and check; move and data), and the check is
+// the second key XOR-ed with the move and the data less its age: a slot whose
+// two halves come from different writes fails its check and reads as a miss,
+// so no searcher ever uses a torn entry. On one thread the check holds exactly
+// when the second key does, so matching is the plain second-key test. The age
+// is outside the check so that refreshing it rewrites one word.
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/TableMemory.h"
@@ -18,6 +26,17 @@ class TransTable {
 public:
     static constexpr int UPPER = 0, EXACT = 1, LOWER = 2, TERMINAL = 4;
     static constexpr int NO_MATCH = 1;
+
+    // A slot's move and packed data, read together with its check.
+    struct Entry {
+        int32_t move = 0;
+        uint32_t data = 0;
+        int value() const { return static_cast<int>(data & 0xFFFFu) - SCORE_OFFSET; }
+        int type() const { return static_cast<int>((data >> 16) & 7u); }
+        int depth() const { return static_cast<int>((data >> 19) & 31u); }
+        int nullFail() const { return static_cast<int>((data >> 24) & 1u); }
+        int age() const { return static_cast<int>((data >> 25) & 7u); }
+    };
 
     // Allocates size buckets of zeroed words. Throws std::bad_alloc when the
     // table cannot be had, std::length_error when size is not positive or its
@@ -32,32 +51,42 @@ public:
         return static_cast<int>(mask != 0 ? k & mask : k % static_cast<uint32_t>(size));
     }
     // Starts loading the bucket of key, for a probe soon after.
-    void prefetch(int32_t key) const { TableMemory::prefetch(Table + 8 * static_cast<std::size_t>(indexOf(key))); }
-    int getHashCount() const { return hashCount; }
-    // Sets every word to 0.
+    void prefetch(int32_t key) const { TableMemory::prefetch(Table + 4 * static_cast<std::size_t>(indexOf(key))); }
+    // Slots written into while empty since the table was made or cleared.
+    int getHashCount() const { return hashCount.load(std::memory_order_relaxed); }
+    // Sets every word to 0; only while no search runs.
     void clear();
 
-    // Slot offset (0 or 4) whose second key equals key2, or NO_MATCH.
-    int hasHash(int index, int32_t key, int32_t key2) const;
-    int hasSecondHash(int index, int32_t key, int32_t key2) const;
-    int getValue(int index, int slot) const;
-    int getType(int index, int slot) const;
-    int getDepth(int index, int slot) const;
-    int getNullFail(int index, int slot) const;
-    int32_t getMove(int index, int slot) const;
-    void setNew(int index, int slot, int age);
+    // Slot offset (0 or 4) whose second key equals key2, or NO_MATCH; the
+    // matching slot's entry in entry. Only the second key is compared: the
+    // bucket index already encodes the first.
+    int hasHash(int index, int32_t key, int32_t key2, Entry& entry) const;
+    // Slot 1 alone: 4 when its second key equals key2, else NO_MATCH.
+    int hasSecondHash(int index, int32_t key, int32_t key2, Entry& entry) const;
+    // Rewrites the age of entry, read from slot, leaving the rest.
+    void setNew(int index, int slot, const Entry& entry, int age);
     void addHash(int index, int32_t key, int32_t key2, int32_t move, int score, int depth, int type,
                  int nullFail, int age);
 
-    // The raw words, for the tests of the slot layout.
-    int32_t* words() { return Table; }
-    const int32_t* words() const { return Table; }
+    // The words as they lie in memory (key, check, move, data per slot), for the
+    // tests of the slot layout; not while a search runs.
+    int32_t* words() { return reinterpret_cast<int32_t*>(Table); }
+    const int32_t* words() const { return reinterpret_cast<const int32_t*>(Table); }
 
 private:
+    static constexpr int SCORE_OFFSET = 21000;
+    static constexpr uint32_t AGE_BITS = 7u << 25;
+
     TableMemory::Block memory;
-    int32_t* Table;
+    // Two words per slot: the key in the low half and the check in the high
+    // one, then the move low and the data high.
+    uint64_t* Table;
     int size;
     uint32_t mask = 0;  // size - 1 when size is a power of two
-    int hashCount = 0;
+    std::atomic<int> hashCount{0};
     int64_t wordCount;
+
+    // Reads the slot at slot offset (0 or 4) of bucket index: whether its check
+    // matches key2, and its entry.
+    bool read(int index, int slot, int32_t key2, Entry& entry) const;
 };
