@@ -2,8 +2,8 @@
 # Builds and runs every test: in a Release build the unit tests (the play window
 # offscreen, a game through polyglot), the deep perft counts and a short match
 # against stockfish, and an install into a staging folder; then the unit tests
-# in a clang build and under the address and undefined-behaviour sanitizers, and
-# a minute of fuzzing. Every build treats compiler warnings as errors. The last
+# in a clang build and under the address and undefined-behaviour sanitizers, the
+# search tests under the thread sanitizer, and a minute of fuzzing. Every build treats compiler warnings as errors. The last
 # line is the verdict, the unit tests of every build summed: "tests: N passed,
 # 0 failed", after a line naming each skipped test; any failure exits non-zero
 # before it.
@@ -79,6 +79,14 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE
   -DTAVRIN_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize "$quick" -LE slow
+
+# The searchers share their table without locks: the search and session tests,
+# several of them on four threads, under the thread sanitizer, which fails any
+# test whose process it caught in a data race.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON -DTAVRIN_TESTS=ON \
+  -DTAVRIN_WERROR=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target tavrin tavrin_tests
+TSAN_OPTIONS="halt_on_error=1 exitcode=66" run_tests build-tsan "" -R '^(Search|UciSession|Driver|TransTable)'
 
 BUILD_JOBS=$jobs FUZZ_BUILD="$PWD/build-fuzz" scripts/fuzz.sh 60
 

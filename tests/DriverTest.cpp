@@ -41,7 +41,8 @@ EngineRun runEngine(const std::string& input) {
 const std::vector<std::string> BANNER = {"plus 7 is 4328785920", "id name Tavrin", "id author Brenwick",
                                          "option name Hash type spin default 8 min 8 max 512",
                                          "option name Evaluation Table type spin default 4 min 1 max 64",
-                                         "option name Pawn Table type spin default 4 min 1 max 64", "uciok"};
+                                         "option name Pawn Table type spin default 4 min 1 max 64",
+                                         "option name Threads type spin default 1 min 1 max 256", "uciok"};
 
 std::vector<std::string> afterBanner(const EngineRun& run) {
     if (run.lines.size() < BANNER.size()) return run.lines;
@@ -82,6 +83,9 @@ TEST(Driver, Commands) {
         {"setoption name Hash value 64\nsetoption name Ponder value true\nisready\n",
          {"info string hashsize is 64", "info string command not recognized", "readyok"}},
         {"ucinewgame\nposition startpos moves g1f3\nucinewgame\nperft 1\n", {"Perft value is 20"}},
+        {"setoption name Threads value 3\nsetoption name Threads value 0\nsetoption name Threads value 999\n",
+         {"info string threads is 3", "info string threads 0 is out of range, using 1", "info string threads is 1",
+          "info string threads 999 is out of range, using 256", "info string threads is 256"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -245,16 +245,16 @@ TEST(MoveGeneration, SortNonCapsIsStable) {
 
 TEST(MoveGeneration, HashMovesOfTheCurrentPosition) {
     Fixture f;
-    const int index = f.board->hashValue % f.engine.HASHSIZE;
+    const int index = f.board->hashValue % f.engine.shared.HASHSIZE;
     int32_t dst[2];
     EXPECT_EQ(f.engine.getHashMoves(index, dst), 0);
     const int32_t e4 = MoveFunctions::makeMove(*f.board, sq("e4"), sq("e2"));
     const int32_t d4 = MoveFunctions::makeMove(*f.board, sq("d4"), sq("d2"));
-    f.engine.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, e4, 10, 5, 1, 0, 0);
-    f.engine.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, e4, 10, 3, 1, 0, 0);
+    f.engine.shared.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, e4, 10, 5, 1, 0, 0);
+    f.engine.shared.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, e4, 10, 3, 1, 0, 0);
     EXPECT_EQ(f.engine.getHashMoves(index, dst), 1);
     EXPECT_EQ(dst[0], e4);
-    f.engine.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, d4, 10, 2, 1, 0, 0);
+    f.engine.shared.HashTable->addHash(index, f.board->hashValue, f.board->hashValue2, d4, 10, 2, 1, 0, 0);
     ASSERT_EQ(f.engine.getHashMoves(index, dst), 2);
     EXPECT_EQ(dst[1], d4);
 }

@@ -177,7 +177,7 @@ TEST(Search, NewGameClearsTheEngineTables) {
     kept.evaluation.resizePawnHash(4096);
     auto filled = [&] {
         int n = 0;
-        for (int i = 0; i < 8 * kept.HashTable->getSize(); ++i) n += kept.HashTable->words()[i] != 0;
+        for (int i = 0; i < 8 * kept.shared.HashTable->getSize(); ++i) n += kept.shared.HashTable->words()[i] != 0;
         for (int i = 0; i < kept.evaluation.EvalTable.getSize(); ++i) n += kept.evaluation.EvalTable[i].key != 0;
         for (int i = 0; i < kept.evaluation.PawnTable.getSize(); ++i) n += kept.evaluation.PawnTable[i].key != 0;
         return n;
@@ -217,7 +217,7 @@ TEST(Search, TheOtherSideToMoveIsAnotherPosition) {
         reused.board->acceptFen(black);
         int32_t tableMoves[Global::MAX_MOVES];
         reused.engine.getLegalMoves(tableMoves);  // takes the game position onto the engine's board
-        const int index = reused.engine.HashTable->indexOf(reused.board->hashValue);
+        const int index = reused.engine.shared.HashTable->indexOf(reused.board->hashValue);
         EXPECT_EQ(reused.engine.getHashMoves(index, tableMoves), 0);
         reused.info.clear();
         const std::string move = reused.go(3);

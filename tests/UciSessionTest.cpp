@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -196,10 +197,13 @@ TEST(UciSession, BurstsAroundStop) {
         {"go infinite\nstop\nisready\nquit", {"bestmove", "readyok"}},
         {"go infinite\nstop\nquit", {"bestmove"}},
     };
+    for (const char* threads : {"1", "4"})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(std::string("threads ") + threads + ": " + c.script);
         EngineProcess e;
         startUci(e);
+        e.send(std::string("setoption name Threads value ") + threads);
+        e.readUntil("info string threads is");
         e.send(c.script);
         std::vector<std::string> answers;
         while (const auto line = e.readLine(10000)) {
@@ -208,6 +212,64 @@ TEST(UciSession, BurstsAroundStop) {
         EXPECT_EQ(answers, c.answers);
         EXPECT_EQ(e.exitStatusWithin(10000), std::optional<int>(0));
     }
+}
+
+// Four searchers through a front end's day: commands during a search, new
+// games, table and thread changes between searches, and the input ending
+// during an infinite search.
+TEST(UciSession, FourThreads) {
+    EngineProcess e;
+    startUci(e);
+    e.send("setoption name Threads value 4");
+    EXPECT_EQ(e.readLine(), "info string threads is 4");
+    e.send("go infinite");
+    e.send("isready");
+    EXPECT_EQ(e.readUntil("readyok").back(), "readyok");
+    e.send("stop");
+    EXPECT_EQ(e.readUntil("bestmove ").back().rfind("bestmove ", 0), 0u);
+    e.send("ucinewgame");
+    e.send("setoption name Hash value 16");
+    EXPECT_EQ(e.readLine(), "info string hashsize is 16");
+    e.send("position startpos moves e2e4 e7e5");
+    e.send("go depth 6");
+    const auto lines = e.readUntil("bestmove ");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("info depth 6 ", 0), 0u);
+    e.send("setoption name Threads value 2");
+    EXPECT_EQ(e.readLine(), "info string threads is 2");
+    e.send("go wtime 2000 btime 2000");
+    EXPECT_EQ(e.readUntil("bestmove ").back().rfind("bestmove ", 0), 0u);
+    e.send("setoption name Threads value 4");
+    e.readUntil("info string threads is 4");
+    e.send("go infinite");
+    e.readUntil("info depth 4");
+    e.closeInput();
+    EXPECT_EQ(e.exitStatusWithin(10000), std::optional<int>(0));
+}
+
+// With one thread the search prints what it printed before it had helpers,
+// line for line.
+TEST(UciSession, OneThreadLinesAreUnchanged) {
+    std::ifstream in(std::string(TAVRIN_TEST_DATA) + "/one-thread-session.txt");
+    ASSERT_TRUE(in);
+    EngineProcess e;
+    startUci(e);
+    std::vector<std::string> expected, got;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("> ", 0) != 0) {
+            expected.push_back(line);
+            continue;
+        }
+        e.send(line.substr(2));
+        if (line.rfind("> go", 0) == 0) {
+            const auto lines = e.readUntil("bestmove ");
+            got.insert(got.end(), lines.begin(), lines.end());
+        }
+    }
+    EXPECT_EQ(got, expected);
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
 }
 
 TEST(UciSession, InfiniteWaitsForStop) {

@@ -72,9 +72,10 @@ int perft(int depth, const std::string& fen, std::ostream& out, std::ostream& er
     return 0;
 }
 
-int bench(int depth, std::ostream& out) {
+int bench(int depth, int threads, std::ostream& out) {
     auto board = std::make_unique<Board>();
     Engine engine(*board);
+    engine.setThreads(threads);
     int64_t nodes = 0, visited = 0, totalMs = 0;
     int n = 0;
     for (const char* fen : BENCH_POSITIONS) {
@@ -83,14 +84,15 @@ int bench(int depth, std::ostream& out) {
         const auto start = std::chrono::steady_clock::now();
         const int32_t best = engine.search(false, depth, SearchLimits::NO_TIME_LIMIT);
         const int64_t ms = elapsedMs(start);
-        nodes += engine.horizonNodes;
-        visited += engine.visitedNodes;
+        nodes += engine.allPrune();
+        visited += engine.allVisitedNodes();
         totalMs += ms;
-        out << "position " << ++n << " bestmove " << HistoryWriter::getUCIMove(best) << " nodes " << engine.horizonNodes << " time " << ms << " ms"
-            << std::endl;
+        out << "position " << ++n << " bestmove " << HistoryWriter::getUCIMove(best) << " nodes " << engine.allPrune()
+            << " time " << ms << " ms" << std::endl;
     }
     // Every node entered, comparable with other engines' benches; the signature
-    // below counts the horizon nodes alone.
+    // below counts the horizon nodes alone. With helpers both are sums over all
+    // searchers, and the times are the main searcher's to reach the depth.
     out << "Visited: " << visited << " nodes " << (totalMs > 0 ? visited * 1000 / totalMs : 0) << " nps" << std::endl;
     out << "Bench: " << nodes << " nodes " << totalMs << " ms " << (totalMs > 0 ? nodes * 1000 / totalMs : 0)
         << " nps" << std::endl;

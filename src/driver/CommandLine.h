@@ -12,7 +12,8 @@ namespace CommandLine {
 int perft(int depth, const std::string& fen, std::ostream& out, std::ostream& err);
 
 // Searches a fixed set of positions to a fixed depth from empty tables and prints
-// one line per position and a total whose node count is the build's signature.
-int bench(int depth, std::ostream& out);
+// one line per position and a total whose node count, at one thread, is the
+// build's signature; with more threads the totals are summed over the searchers.
+int bench(int depth, int threads, std::ostream& out);
 
 }  // namespace CommandLine

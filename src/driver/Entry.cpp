@@ -16,7 +16,8 @@ constexpr const char* USAGE =
     "usage: tavrin                          read the console protocol (UCI) on standard input\n"
     "       tavrin launch [<file>]          open the play window, with a saved game or PGN file\n"
     "       tavrin perft <depth> [<fen>]    count the leaves of the move tree\n"
-    "       tavrin bench [<depth>]          search a fixed set of positions; prints the node count\n"
+    "       tavrin bench [<depth>] [--threads <n>]\n"
+    "                                       search a fixed set of positions; prints the node count\n"
     "       tavrin --version                print the version\n"
     "       tavrin --help                   print this text\n";
 
@@ -71,14 +72,23 @@ int commandLine(int argc, char** argv) {
     }
     if (mode == "bench") {
         if (argc > 2 && isHelp(argv[2])) {
-            std::cout << "usage: tavrin bench [<depth>]\n"
+            std::cout << "usage: tavrin bench [<depth>] [--threads <n>]\n"
                          "Searches thirty fixed positions to <depth> (default 7) from empty tables and prints\n"
-                         "each position's best move and nodes, then: Bench: <nodes> nodes <ms> ms <rate> nps\n";
+                         "each position's best move and nodes, then: Bench: <nodes> nodes <ms> ms <rate> nps\n"
+                         "With --threads (default 1) <n> searchers share the table; the nodes are summed.\n";
             return 0;
         }
-        const auto depth = argc > 2 ? Text::tryParseInt(argv[2]) : std::optional<int32_t>(7);
-        if (!depth || argc > 3) return usage(2);
-        return CommandLine::bench(*depth, std::cout);
+        std::optional<int32_t> depth = 7, threads = 1;
+        for (int i = 2; i < argc; ++i) {
+            if (std::string(argv[i]) == "--threads" && i + 1 < argc)
+                threads = Text::tryParseInt(argv[++i]);
+            else if (i == 2)
+                depth = Text::tryParseInt(argv[i]);
+            else
+                return usage(2);
+        }
+        if (!depth || !threads || *threads < 1 || *threads > Engine::MAX_THREADS) return usage(2);
+        return CommandLine::bench(*depth, *threads, std::cout);
     }
     return usage(2);
 }

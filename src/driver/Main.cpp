@@ -107,6 +107,7 @@ int Main::uci() {
     say("option name Hash type spin default 8 min 8 max 512");
     say("option name Evaluation Table type spin default 4 min 1 max 64");
     say("option name Pawn Table type spin default 4 min 1 max 64");
+    say("option name Threads type spin default 1 min 1 max " + std::to_string(Engine::MAX_THREADS));
     say("uciok");
     try {
         for (;;) {
@@ -172,26 +173,42 @@ void Main::setoption(const std::string& cmd) {
         // Buckets are counted in 32-bit ints: the bucket count must stay positive.
         if (v < 1 || v > SearchLimits::MAX_HASH_MEGABYTES) {
             say("info string hashsize " + std::to_string(v) + " is out of range, keeping " +
-                std::to_string(SearchLimits::megabytesForHashBuckets(theSearch.HASHSIZE)));
+                std::to_string(SearchLimits::megabytesForHashBuckets(theSearch.shared.HASHSIZE)));
             return;
         }
         try {
             theSearch.resizeHash(SearchLimits::hashBucketsForMegabytes(v));
         } catch (const std::exception&) {
             say("info string hashsize " + std::to_string(v) + " cannot be allocated, keeping " +
-                std::to_string(SearchLimits::megabytesForHashBuckets(theSearch.HASHSIZE)));
+                std::to_string(SearchLimits::megabytesForHashBuckets(theSearch.shared.HASHSIZE)));
             return;
         }
         say("info string hashsize is " + std::to_string(v));
     } else if (cmd.find("Evaluation Table") != std::string::npos) {
         resizeTable(cmd, "evalHash", Evaluation2::EVAL_ENTRIES_PER_MB,
-                    [this](int entries) { theSearch.evaluation.resizeEvalHash(entries); });
+                    [this](int entries) { theSearch.resizeEvalHash(entries); });
     } else if (cmd.find("Pawn Table") != std::string::npos) {
         resizeTable(cmd, "pawnHash", Evaluation2::PAWN_ENTRIES_PER_MB,
-                    [this](int entries) { theSearch.evaluation.resizePawnHash(entries); });
+                    [this](int entries) { theSearch.resizePawnHash(entries); });
+    } else if (cmd.find("Threads") != std::string::npos) {
+        setThreads(Text::parseInt(after(cmd, "value")));
     } else {
         say("info string command not recognized");
     }
+}
+
+void Main::setThreads(int requested) {
+    const int count = std::clamp(requested, 1, Engine::MAX_THREADS);
+    if (count != requested)
+        say("info string threads " + std::to_string(requested) + " is out of range, using " + std::to_string(count));
+    try {
+        theSearch.setThreads(count);
+    } catch (const std::exception& e) {
+        theSearch.setThreads(1);
+        say("info string threads " + std::to_string(count) + " cannot be started (" + e.what() + "), using 1");
+        return;
+    }
+    say("info string threads is " + std::to_string(count));
 }
 
 void Main::resizeTable(const std::string& cmd, const std::string& name, int entriesPerMB,

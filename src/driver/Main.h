@@ -51,6 +51,8 @@ private:
     int uci();
     void position(const std::string& cmd);
     void setoption(const std::string& cmd);
+    // The Threads option: the searchers of the next search, clamped to 1..MAX_THREADS.
+    void setThreads(int requested);
     void go(const std::string& cmd);
     // An evaluation table's option: value megabytes of entriesPerMB entries each.
     void resizeTable(const std::string& cmd, const std::string& name, int entriesPerMB,

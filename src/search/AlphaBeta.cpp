@@ -30,8 +30,8 @@ bool contains(const int32_t* list, int n, int32_t move) {
 void Engine::store(int index, int32_t move, int score, int depth, int type, int nullFail) {
     // The entry keeps five bits of depth; a deeper result is kept as depth 31,
     // which only makes it cut off less often.
-    HashTable->addHash(index, Tavrin.hashValue, Tavrin.hashValue2, move, score, std::clamp(depth, 0, 31), type,
-                       nullFail, ancient);
+    shared.HashTable->addHash(index, Tavrin.hashValue, Tavrin.hashValue2, move, score, std::clamp(depth, 0, 31), type,
+                       nullFail, shared.ancient);
 }
 
 bool Engine::verifyKiller(int32_t move, int side) const {
@@ -94,15 +94,15 @@ struct Engine::MoveLists {
 inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool internal, int& score, int& nullFail) {
     const Board& b = Tavrin;
     TransTable::Entry entry;
-    const int slot = HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
+    const int slot = shared.HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
     if (slot == TransTable::NO_MATCH) return false;
-    HashTable->setNew(index, slot, entry, ancient);
+    shared.HashTable->setNew(index, slot, entry, shared.ancient);
     const int type = entry.type();
     const int entryDepth = entry.depth();
     score = entry.value();
     if (type == TransTable::UPPER && !internal && entryDepth >= depth && alpha >= score) return true;
     if (type == TransTable::EXACT && !internal && entryDepth >= depth) {
-        ++timeCheckCounter;
+        ++hashPrune;
         return true;
     }
     if (type == TransTable::LOWER && !internal && entryDepth >= depth && score >= beta) return true;
@@ -136,8 +136,8 @@ inline bool Engine::internalIterativeDeepening(int side, int depth, int alpha, i
     Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true});
     if (stopped()) return false;
     TransTable::Entry entry;
-    int s = HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
-    if (s == 0 && entry.move == 0) s = HashTable->hasSecondHash(index, b.hashValue, b.hashValue2, entry);
+    int s = shared.HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
+    if (s == 0 && entry.move == 0) s = shared.HashTable->hasSecondHash(index, b.hashValue, b.hashValue2, entry);
     if (s != TransTable::NO_MATCH && entry.move != 0) {
         lists.prev[0] = entry.move;
         lists.prevCount = 1;
@@ -244,13 +244,13 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
 
     // Node entry: the ply, the time check, the ply limit
     if (!node.internal) ++thisDepth;
-    if (++timeCheckCounter >= nextTimeCheck && !timeLeft()) stop.store(true, std::memory_order_relaxed);
+    if (++hashPrune >= nextTimeCheck && !timeLeft()) shared.stop.store(true, std::memory_order_relaxed);
     if (stopped()) return 0;
     // Lines deeper than the killer rows or the history stacks allow end here.
     if (thisDepth >= MAX_PLY || b.pliesLeft() < 2 * MAX_PLY) return evaluation.getEval(side);
 
     // Check extension
-    const int index = HashTable->indexOf(b.hashValue);
+    const int index = shared.HashTable->indexOf(b.hashValue);
     const bool check = !node.nullChild && !node.internal && inCheck(side);
     int extension = 0;
     if (check) {
@@ -290,7 +290,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
 
     // Horizon: the quiescence search
     if (depth <= 0) {
-        ++horizonNodes;
+        ++prune;
         const int score = Quies(side, 0, alpha, beta);
         store(index, 0, score, 0, score >= beta ? TransTable::LOWER : score <= alpha ? TransTable::UPPER : TransTable::EXACT, 0);
         return score;
@@ -352,7 +352,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
             }
             const int r = b.makeMove(m, false, true);
             // The child probes the table and evaluates first: start loading both.
-            HashTable->prefetch(b.hashValue);
+            shared.HashTable->prefetch(b.hashValue);
             evaluation.prefetch();
             if (test && inCheck(side)) {
                 b.unMake(m, false, true);
@@ -370,7 +370,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
             // Futility pruning: an unextended move that gives no check and leaves
             // the material far below alpha scores its material
             if (futile && extension == 0 && !inCheck(-side) && alpha >= b.getEval2(side) + margin) {
-                ++futilityPrunes;
+                ++fCount;
                 ++pruned;
                 const int e = b.getEval2(side);
                 if (e > bestScore || bestMove == 0) {

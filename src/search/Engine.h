@@ -19,7 +19,10 @@
 
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
+#include "search/SearchShared.h"
 #include "search/TransTable.h"
+
+class SearchThreads;
 
 // What the search asks of whoever feeds it input while it runs.
 class SearchInput {
@@ -33,9 +36,15 @@ public:
 class Engine : public BoardObserver {
     // The board Tavrin refers to, built before the members that bind to it.
     Board searchBoard;
+    // The shared state of a main searcher; a helper's is its main searcher's.
+    std::unique_ptr<SearchShared> ownShared;
 
 public:
+    // The main searcher of the game on gameBoard, which it observes for new games.
     explicit Engine(Board& gameBoard);
+    // A helper of main: a board, evaluation and ordering tables of its own,
+    // main's table and stop flag. It reports nothing and never reads the clock.
+    explicit Engine(Engine& main);
     ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -78,16 +87,26 @@ public:
     // depth - 1 plies below it.
     void Divide(int depth, std::ostream& out);
 
-    // ---- tables ----------------------------------------------------------------------
-    // The transposition table's size in buckets; a new table of this size replaces
-    // the current one on resetHash.
-    int HASHSIZE = Global::DEFAULT_HASHSIZE;
-    std::unique_ptr<TransTable> HashTable;
-    // A new, empty transposition table of HASHSIZE buckets.
+    // ---- shared state and helpers -----------------------------------------------------
+    // The table, its age and the stop flag, shared with the helpers.
+    SearchShared& shared;
+    // Whether this is a helper searcher: no clock, no input, no info lines.
+    const bool helper;
+    // An empty transposition table of shared.HASHSIZE buckets.
     void resetHash();
     // Sets HASHSIZE to buckets and builds the table. On failure (not positive, too
     // big to allocate) throws and keeps the current size and table.
     void resizeHash(int buckets);
+    // The evaluation caches of every searcher, resized alike (entries each); on
+    // failure throws and keeps the current tables.
+    void resizeEvalHash(int entries);
+    void resizePawnHash(int entries);
+    // The number of searchers, the main one included (1 to MAX_THREADS); a new
+    // count makes a new pool of helpers, parked until the next search. Only
+    // between searches.
+    static constexpr int MAX_THREADS = 256;
+    void setThreads(int count);
+    int threadCount() const;
 
     // History counters of one side's quiet moves, [from][to].
     using HistoryTable = std::array<std::array<int, 64>, 64>;
@@ -113,12 +132,16 @@ public:
     Evaluation2::Trace traceEvaluation();
     // Searches the game position by iterative deepening from depth 2 up to
     // max(maxDepth, 2), within time ms unless infinite, and returns the best move
-    // (0 when the side to move has no legal move). The game board is left as it
-    // was: playing the move is its owner's business.
+    // (0 when the side to move has no legal move). The helpers search the same
+    // root beside it until it is done. The game board is left as it was: playing
+    // the move is its owner's business.
     int32_t search(bool infinite, int maxDepth, int time);
     // The search itself, on the engine's board as it stands: the best move, or 0
     // when there is none.
     int32_t rootSearch(bool infinite, int maxDepth, int time);
+    // The first depth rootSearch deepens from: 2, or 3 for half of the helpers,
+    // which then run a ply ahead of the main searcher and fill the table for it.
+    int firstDepth = 2;
     // What a node of Max is, as its caller knows it.
     struct NodeFlags {
         // Reached by a null move: no check test, no null move of its own.
@@ -144,31 +167,34 @@ public:
     // Polled for "stop" while searching; none means the clock alone ends the search.
     SearchInput* input = nullptr;
 
-    int ancient = 0;
     int64_t mills1 = 0, mills2 = 0;
     int theSide = Side::WHITE;
     // Ply of the current node below the root: each Max entry but an internal
     // one adds one, its caller takes it back after the call.
     int thisDepth = 0;
-    // Atomic: searchers on other threads may read it, and another thread may set
-    // it to end a search under way (a search lowers it when it starts).
-    std::atomic<bool> stop{false};
-    bool stopped() const { return stop.load(std::memory_order_relaxed); }
+    // Whether the search was stopped, by the clock or the input, before it
+    // reached its depth; after a search, whether it was.
+    bool stopped() const { return shared.stop.load(std::memory_order_relaxed); }
     bool infinite = false;
-    // The value of timeCheckCounter at which timeLeft is next asked.
+    // The value of hashPrune at which timeLeft is next asked.
     int64_t nextTimeCheck = 0;
     // Paces the time checks: one a Max entry, one more for an exact table hit.
-    int64_t timeCheckCounter = 0;
+    int64_t hashPrune = 0;
     // Horizon nodes, those handed to the quiescence search: the "nodes" of the
     // info line and of the bench.
-    int64_t horizonNodes = 0;
+    NodeCounter prune;
     // Every node the search enters, each Max and each Quies call, as other
     // engines count their nodes: the bench's "Visited" figure.
-    int64_t visitedNodes = 0;
+    NodeCounter visitedNodes;
     // Moves cut off by futility pruning.
-    int futilityPrunes = 0;
+    int fCount = 0;
+    // prune and visitedNodes summed over every searcher, read while they search.
+    int64_t allPrune() const;
+    int64_t allVisitedNodes() const;
 
 private:
+    std::unique_ptr<SearchThreads> threads;  // the helpers; none at one thread
+
     HistoryTable& history(int side) { return side == Side::WHITE ? Hist2 : Hist; }
 
     // ---- steps of Max (AlphaBeta.cpp) -----------------------------------------------

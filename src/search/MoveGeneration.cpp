@@ -364,7 +364,7 @@ int Engine::generate(int side, bool check, int32_t* moves, bool ordered) {
 }
 
 int Engine::getHashMoves(int index, int32_t* dst) const {
-    const TransTable& table = *HashTable;
+    const TransTable& table = *shared.HashTable;
     TransTable::Entry entry;
     const int slot = table.hasHash(index, Tavrin.hashValue, Tavrin.hashValue2, entry);
     if (slot == TransTable::NO_MATCH) return 0;

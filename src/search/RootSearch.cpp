@@ -7,6 +7,7 @@
 #include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/Score.h"
+#include "search/SearchThreads.h"
 
 namespace {
 int64_t nowMs() {
@@ -48,26 +49,35 @@ bool Engine::timeLeft() {
 
 int32_t Engine::search(bool infiniteSearch, int maxDepth, int time) {
     Tavrin.copyPosition(game, true);
-    return rootSearch(infiniteSearch, maxDepth, time);
+    shared.ancient = (Tavrin.moveCount / 2) % 8;
+    shared.stop.store(false, std::memory_order_relaxed);
+    if (!threads) return rootSearch(infiniteSearch, maxDepth, time);
+    // The helpers may run a ply past the main searcher's limit: they end when it does.
+    threads->start(std::min(maxDepth, MAX_PLY / 2) + 1);
+    const int32_t best = rootSearch(infiniteSearch, maxDepth, time);
+    const bool wasStopped = stopped();
+    shared.stop.store(true, std::memory_order_relaxed);
+    threads->wait();
+    shared.stop.store(wasStopped, std::memory_order_relaxed);
+    return best;
 }
 
 int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     Board& b = Tavrin;
     // The root needs room for its move and the opponent's reply on the history.
     if (b.pliesLeft() < 3) return 0;
-    ancient = (b.moveCount / 2) % 8;
     infinite = infiniteSearch;
     for (auto* table : {&Hist, &Hist2})
         for (auto& row : *table)
-            for (int& h : row) h = ancient == 7 ? 0 : h / 10;
+            for (int& h : row) h = shared.ancient == 7 ? 0 : h / 10;
 
     theSide = b.turn;
     mills1 = nowMs();
     mills2 = mills1 + time;
-    nextTimeCheck = std::min<int64_t>(15 * int64_t{time}, 1000);
-    stop.store(false, std::memory_order_relaxed);
-    horizonNodes = timeCheckCounter = visitedNodes = 0;
-    futilityPrunes = 0;
+    // Only the main searcher reads the clock and the input.
+    nextTimeCheck = helper ? INT64_MAX : std::min<int64_t>(15 * int64_t{time}, 1000);
+    prune = hashPrune = visitedNodes = 0;
+    fCount = 0;
 
     int32_t moves[Global::MAX_MOVES];
     int count;
@@ -88,7 +98,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     bool haveBest = false;
     // A limit below 2 still searches the first iteration, so that a move is found.
     const int lastDepth = std::max(maxDepth, 2);
-    for (int depth = 2; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
+    for (int depth = firstDepth; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
         theSide = b.turn;
         thisDepth = 0;
         int alpha = Score::LOWEST;
@@ -138,7 +148,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
         else
             score = "cp " + std::to_string(bestScore);
         if (onInfo)
-            onInfo("info depth " + std::to_string(reported) + " score " + score + " nodes " + std::to_string(horizonNodes) +
+            onInfo("info depth " + std::to_string(reported) + " score " + score + " nodes " + std::to_string(allPrune()) +
                    " pv " + HistoryWriter::getUCIMove(bestMove));
         std::sort(moves, moves + count);
     }

@@ -210,7 +210,7 @@ void GUI::restoreSettings() {
     const int megabytes = settings.value(TABLE_KEY, 0).toInt();
     for (const TableSize& t : tableSizes) {
         const int buckets = SearchLimits::hashBucketsForMegabytes(t.megabytes);
-        if (t.megabytes != megabytes || buckets == theSearch.HASHSIZE) continue;
+        if (t.megabytes != megabytes || buckets == theSearch.shared.HASHSIZE) continue;
         try {
             theSearch.resizeHash(buckets);
         } catch (const std::exception& e) {
@@ -223,7 +223,7 @@ void GUI::restoreSettings() {
 
 void GUI::tickSettings() {
     for (const Level& l : levels) l.item->setChecked(l.depth == searchDepth && l.time == searchTime);
-    const int megabytes = pendingTable != 0 ? pendingTable : SearchLimits::megabytesForHashBuckets(theSearch.HASHSIZE);
+    const int megabytes = pendingTable != 0 ? pendingTable : SearchLimits::megabytesForHashBuckets(theSearch.shared.HASHSIZE);
     for (const TableSize& t : tableSizes) t.item->setChecked(t.megabytes == megabytes);
     white->setChecked(computerPlayer == Side::WHITE);
     black->setChecked(computerPlayer == Side::BLACK);
@@ -426,14 +426,14 @@ void GUI::chooseTableSize(int megabytes) {
     const QString message = QStringLiteral("hashsize is %1 megabytes").arg(megabytes);
     if (thinking()) {
         // The table is the running search's: it is replaced before the next one.
-        pendingTable = buckets == theSearch.HASHSIZE ? 0 : megabytes;
+        pendingTable = buckets == theSearch.shared.HASHSIZE ? 0 : megabytes;
         QSettings().setValue(TABLE_KEY, megabytes);
         tickSettings();
         printText(message + (pendingTable != 0 ? QStringLiteral(" from the next search") : QString()));
         return;
     }
     pendingTable = 0;
-    if (buckets != theSearch.HASHSIZE) {
+    if (buckets != theSearch.shared.HASHSIZE) {
         try {
             theSearch.resizeHash(buckets);
         } catch (const std::exception& e) {

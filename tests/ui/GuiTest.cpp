@@ -282,15 +282,15 @@ TEST_F(Window, SettingItemsSetTheirValueThenReport) {
     };
     for (const auto& h : hashes) {
         (g.*h.item)->trigger();
-        EXPECT_EQ(engine.HASHSIZE, h.buckets) << h.message;
-        EXPECT_EQ(engine.HashTable->getSize(), h.buckets) << h.message;
+        EXPECT_EQ(engine.shared.HASHSIZE, h.buckets) << h.message;
+        EXPECT_EQ(engine.shared.HashTable->getSize(), h.buckets) << h.message;
         EXPECT_EQ(lastStatus(), h.message);
         EXPECT_EQ(g.tableGroup->checkedAction(), g.*h.item) << h.message;
     }
     // The size in force again: the table and what it holds stay.
-    const TransTable* table = engine.HashTable.get();
+    const TransTable* table = engine.shared.HashTable.get();
     g.mb8->trigger();
-    EXPECT_EQ(engine.HashTable.get(), table);
+    EXPECT_EQ(engine.shared.HashTable.get(), table);
     EXPECT_EQ(lastStatus(), "hashsize is 8 megabytes");
 }
 
@@ -785,7 +785,7 @@ TEST_F(Window, StoppedSearchesLeaveAStatusThatSaysWhatHappened) {
 TEST_F(Window, SettingsChosenDuringASearchApplyFromTheNextOne) {
     GUI& g = open();
     startLongSearch();
-    const TransTable* table = engine.HashTable.get();
+    const TransTable* table = engine.shared.HashTable.get();
     // The current side again: nothing changes, the search goes on.
     g.white->trigger();
     EXPECT_TRUE(g.thinking());
@@ -798,7 +798,7 @@ TEST_F(Window, SettingsChosenDuringASearchApplyFromTheNextOne) {
     EXPECT_EQ(lastStatus(), "(from the next search: the search under way keeps its limits)");
     g.mb32->trigger();
     EXPECT_TRUE(g.thinking());
-    EXPECT_EQ(engine.HashTable.get(), table);  // the running search keeps its table
+    EXPECT_EQ(engine.shared.HashTable.get(), table);  // the running search keeps its table
     EXPECT_EQ(lastStatus(), "hashsize is 32 megabytes from the next search");
     EXPECT_EQ(g.tableGroup->checkedAction(), g.mb32);
     EXPECT_EQ(linesStartingWith("Tavrin is thinking"), 1);
@@ -808,7 +808,7 @@ TEST_F(Window, SettingsChosenDuringASearchApplyFromTheNextOne) {
     waitForEngine();
     drag("e7", "e5");
     ASSERT_TRUE(g.thinking());
-    EXPECT_EQ(engine.HASHSIZE, 1048576);
+    EXPECT_EQ(engine.shared.HASHSIZE, 1048576);
     waitForEngine();
     const QString last = statusLines().filter("Tavrin is thinking").last();
     EXPECT_TRUE(last.startsWith("Tavrin is thinking ... depth 5, ")) << last.toStdString();
@@ -1037,7 +1037,7 @@ TEST_F(Window, SettingsAreRememberedBetweenRuns) {
     EXPECT_EQ(g.searchTime, 5000);
     EXPECT_EQ(g.searchDepth, 49);
     EXPECT_EQ(g.computerPlayer, Side::WHITE);
-    EXPECT_EQ(engine.HASHSIZE, 2097152);
+    EXPECT_EQ(engine.shared.HASHSIZE, 2097152);
     EXPECT_EQ(g.size(), QSize(1000, 700));
     EXPECT_EQ(g.levelGroup->checkedAction(), g.second5);
     EXPECT_EQ(g.tableGroup->checkedAction(), g.mb64);

@@ -1,0 +1,49 @@
+#pragma once
+// The helper searchers of an engine, each on a thread of its own, parked
+// between searches. A search wakes them all on the same root; each deepens on
+// a board, an evaluation and ordering tables of its own and shares the main
+// searcher's transposition table, so that what a helper finds first shortens
+// the main searcher's work. The main searcher's stop flag ends them.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class Engine;
+
+class SearchThreads {
+public:
+    // count helpers of main, their threads started and parked.
+    SearchThreads(Engine& main, int count);
+    // Ends and joins the threads; no search may be under way.
+    ~SearchThreads();
+    SearchThreads(const SearchThreads&) = delete;
+    SearchThreads& operator=(const SearchThreads&) = delete;
+
+    int size() const { return static_cast<int>(helpers.size()); }
+    // Wakes every helper to search the game position up to maxDepth.
+    void start(int maxDepth);
+    // Waits until every helper has returned from its search.
+    void wait();
+    // The helpers' node counts summed, also while they search.
+    int64_t prune() const;
+    int64_t visitedNodes() const;
+    // Calls f on each helper; only between searches.
+    void forEach(const std::function<void(Engine&)>& f);
+
+private:
+    void run(int index);
+
+    std::vector<std::unique_ptr<Engine>> helpers;
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    int generation = 0;  // counts the searches started; a helper runs once per value
+    int running = 0;     // helpers still searching the current generation
+    int depthLimit = 0;
+    bool quitting = false;
+};
