@@ -613,20 +613,25 @@ def parse_tc(text):
 
 def parse_rungs(skill, elo):
     """The rungs ("skill", n) and ("elo", n) named by comma-separated lists; skill 0 if none."""
+    if skill == "full":
+        return [("full", 0)]
     rungs = [("skill", int(v)) for v in (skill or "").split(",") if v.strip()]
     rungs += [("elo", int(v)) for v in (elo or "").split(",") if v.strip()]
     return rungs or [("skill", 0)]
 
 
 def rung_label(rung):
-    return "%s %d" % rung
+    return "full strength" if rung[0] == "full" else "%s %d" % rung
 
 
 def peer_options(rung):
     """The setoptions that make stockfish play at rung."""
     kind, value = rung
+    base = [("Threads", 1), ("Hash", 16)]
+    if kind == "full":
+        return base
     strength = [("Skill Level", value)] if kind == "skill" else [("UCI_LimitStrength", "true"), ("UCI_Elo", value)]
-    return [("Threads", 1), ("Hash", 16)] + strength
+    return base + strength
 
 
 def advertised_options(command, timeout=30):
@@ -914,7 +919,8 @@ def parse_args(argv=None):
     ap.add_argument("--concurrency", type=int, default=1, help="games played at once")
     ap.add_argument("--tc", default="10+0.1", help="BASE+INC in seconds (default 10+0.1)")
     ap.add_argument("--referee", help="the stockfish that judges the moves (default: the peer)")
-    ap.add_argument("--skill", help="comma-separated stockfish Skill Level rungs (default 0 without --elo)")
+    ap.add_argument("--skill", help="comma-separated stockfish Skill Level rungs (default 0 without --elo), "
+                    "or \"full\": the peer at full strength, one thread, as against another build of the engine")
     ap.add_argument("--elo", help="comma-separated stockfish UCI_Elo rungs, played with UCI_LimitStrength")
     ap.add_argument("--openings", help="file of FENs or UCI move lists, one a line")
     ap.add_argument("--pgn", help="write the games to this PGN file")
