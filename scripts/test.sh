@@ -36,7 +36,7 @@ done
 build/stage/bin/tavrin --version
 # The Debian package: the same files under /usr, and the Qt 6 runtime among its dependencies.
 (cd build && cpack -G DEB >/dev/null)
-deb=build/tavrin_$(build/tavrin --version | cut -d' ' -f2)_amd64.deb
+deb=build/tavrin_$(build/tavrin --version | head -n1 | cut -d' ' -f2)_amd64.deb
 contents=$(dpkg-deb --contents "$deb")
 for f in "${installed[@]}"; do
   grep -q " \./usr/$f\$" <<<"$contents" || { echo "$deb is missing usr/$f" >&2; exit 1; }
