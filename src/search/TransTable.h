@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search's transposition table, held as one flat array of 32-bit words:
 // bucket i is words 8i..8i+7, two slots of four words (key, second key, move,
