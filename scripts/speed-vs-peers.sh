@@ -23,4 +23,4 @@ for ((i = 1; i <= runs; i++)); do
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 mo=$(median "${ours[@]}") mt=$(median "${theirs[@]}")
-echo "median: tavrin $mo nps, ethereal $mt nps, ratio $(awk -v a="$mo" -v b="$mt" 'BEGIN {printf "%.2f", a / b}') on $(nproc) cores"
+echo "median: tavrin $mo nps, ethereal $mt nps, ratio $(awk -v a="$mo" -v b="$mt" 'BEGIN {printf "%.2f", a / b}'), each engine on one thread (the machine has $(nproc) cores)"

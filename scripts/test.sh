@@ -55,14 +55,15 @@ check_bench build
 
 rm -rf build/stage
 cmake --install build --prefix "$PWD/build/stage" >/dev/null
-installed=(bin/tavrin share/man/man6/tavrin.6 share/applications/tavrin.desktop share/icons/hicolor/scalable/apps/tavrin.svg)
+installed=(bin/tavrin share/man/man6/tavrin.6 share/applications/tavrin.desktop share/icons/hicolor/scalable/apps/tavrin.svg
+  share/doc/tavrin/copyright)
 for f in "${installed[@]}"; do
   [ -e "build/stage/$f" ] || { echo "install is missing $f" >&2; exit 1; }
 done
 build/stage/bin/tavrin --version
 # The Debian package: the same files under /usr, and the Qt 6 runtime among its dependencies.
 (cd build && cpack -G DEB >/dev/null)
-deb=build/tavrin_$(build/tavrin --version | cut -d' ' -f2)_amd64.deb
+deb=build/tavrin_$(build/tavrin --version | head -n1 | cut -d' ' -f2)_amd64.deb
 contents=$(dpkg-deb --contents "$deb")
 for f in "${installed[@]}"; do
   grep -q " \./usr/$f\$" <<<"$contents" || { echo "$deb is missing usr/$f" >&2; exit 1; }

@@ -170,6 +170,7 @@ TEST(CommandLine, Modes) {
     auto [status, out] = run("--version");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.rfind("tavrin ", 0), 0u);
+    EXPECT_NE(out.find("\nLicense GPLv3+: "), std::string::npos) << out;
     std::tie(status, out) = run("--help");
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("usage: tavrin"), std::string::npos);

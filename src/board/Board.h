@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chess position the engine works on: piece bitboards and their unions, a
 // square-by-square piece array, material counters, side to move, castle rights,

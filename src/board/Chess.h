@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Leaper, pawn and castling tables, and the one-diagonal attack routines that
 // fill the bishop look-up tables. All built at compile time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules that end a game: checkmate, stalemate, the fifty-move rule,
 // threefold repetition and material that can never mate. They are judged on the

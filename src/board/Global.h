@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared constants and masks. Everything here is computed at compile time and
 // never written afterwards; the mutable table sizes live with the tables' owners.

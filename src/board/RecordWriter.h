@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The board's side of the game record. The board knows which plies are recorded
 // and takes them back; the text of the record is the notation's, and the board

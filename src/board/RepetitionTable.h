@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A multiset of position keys: how often each position has occurred in the game
 // and along the line being searched. Open addressing with double hashing; one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Square names: the file letter "a".."h" then the rank digit "1".."8", so that
 // square 0 is a1, 7 is h1 and 63 is h8. FEN set-up reads them, the notation

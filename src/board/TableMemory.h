@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Memory for the large hash tables: zeroed, aligned to the cache line (so that
 // a bucket of a power-of-two size never straddles two lines), and for tables of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two text rules used throughout: trimming and strict 32-bit integers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the console's inspection commands print: "d" shows the board, "eval"
 // the static evaluation term by term. Neither changes anything.

@@ -54,7 +54,10 @@ int commandLine(int argc, char** argv) {
     }
     if (isHelp(mode)) return usage(0);
     if (mode == "--version") {
-        std::cout << "tavrin " << TAVRIN_VERSION << std::endl;
+        std::cout << "tavrin " << TAVRIN_VERSION << "\n"
+                  << "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>\n"
+                  << "This is free software: you are free to change and redistribute it.\n"
+                  << "There is NO WARRANTY, to the extent permitted by law." << std::endl;
         return 0;
     }
     if (mode == "perft") {

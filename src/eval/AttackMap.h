@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one side attacks, kept as sets of squares: one set per kind of attacker,
 // the squares attacked at all, and those attacked at least twice. The evaluation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The evaluation's caches: direct-mapped tables of plain entries that always
 // replace. A key's slot is |key mod entries|. An entry whose key (its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Constant tables of the evaluation, built at compile time. Square tables are
 // written in square order: the first row of eight is rank 1 (a1..h1), the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one reader of standard input: a thread that splits the input into lines
 // (ended by "\n", "\r" or "\r\n", trailing blanks dropped) and queues them.

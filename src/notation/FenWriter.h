@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The position as Forsyth-Edwards Notation, the text the board's set-up reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text forms of squares and moves, and the running game record: one algebraic
 // entry per recorded half-move, each ending in a blank and every second one in

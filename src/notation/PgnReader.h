@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a game in Portable Game Notation, as other chess programs write it,
 // and the window's own saved record, which is a plainer form of the same text.

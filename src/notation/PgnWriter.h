@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game as Portable Game Notation, for other chess programs: the seven
 // standard tags, the set-up position when the game did not start from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Standard algebraic notation, as other chess programs write and read it: the
 // piece letter, as much of the from square as tells the move apart from the

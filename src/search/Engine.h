@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search object: move generation and ordering, the alpha-beta search with
 // its quiescence search and time control, the transposition table, history

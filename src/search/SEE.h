@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Static exchange evaluation, hidden attackers and pins, read off the board
 // without changing it. Values are in units of 20 centipawns (Global::SEEvalues).

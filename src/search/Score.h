@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scores of the search, in centipawns from the view of the side to move, and
 // the margins and material limits its pruning compares them with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The limits a search is started with when only one of time and depth bounds
 // it, and the size of the transposition table in megabytes.

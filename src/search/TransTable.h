@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search's transposition table: bucket i holds two slots of four 32-bit
 // words (key, check, move, packed data), one 32-byte bucket per half cache line.

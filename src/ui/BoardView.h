@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The board: 64 square panels, each with its piece label, laid out square and
 // scaled with the widget. A piece is moved by pressing on it, dragging (an image

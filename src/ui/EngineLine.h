@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the engine thinks, from one of the search's info lines
 // ("info depth 6 score cp 35 nodes 1234 pv g1f3"), in the words the window

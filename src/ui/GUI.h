@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play window: the board, the "GAME STATUS" and "MOVE HISTORY" panes and
 // the menus, on the shared board and search object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Entry points of the play window for the driver. In a build without Qt the
 // window is unavailable and launchWindow returns 1 at once, printing nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Piece images drawn at run time from the chess glyphs of the DejaVu Sans font:
 // the solid glyph as a silhouette, filled light for White and dark for Black and

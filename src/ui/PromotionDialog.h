@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks which piece a pawn becomes: queen, rook, bishop or knight, the queen
 // chosen to begin with, so that Enter promotes to a queen.

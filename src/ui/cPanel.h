@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One square of the board: its colour, the marks of the last move, of the
 // chosen piece and its targets and of a king in check, the coordinate letters
