@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the searchers of one engine share while they search the same root: the
 // transposition table with its size and age, and the one stop flag. The main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The helper searchers of an engine, each on a thread of its own, parked
 // between searches. A search wakes them all on the same root; each deepens on
