@@ -4,26 +4,29 @@
 # maximum-likelihood rating over all rungs with its error.
 #
 # usage: scripts/rating.sh [ENGINE] [--games N] [--rungs ELO,ELO,...] [--tc TC,TC,...]
-#                          [--concurrency K] [--openings FILE] [--out DIR]
+#                          [--concurrency K] [--threads N] [--openings FILE] [--out DIR]
 #   ENGINE         the engine binary (default build/tavrin)
 #   --games N      games per rung, even: each opening is played with both colours (default 100)
 #   --rungs LIST   UCI_Elo rungs (default 1600,1900,2200)
 #   --tc LIST      time controls BASE+INC in seconds (default 10+0.1,5+0.05)
-#   --concurrency  games at once; each runs two engines (default: half the cores)
+#   --concurrency  games at once; each runs two engines (default: half the cores,
+#                  divided by the engine's threads)
+#   --threads N    the engine's Threads option (default 1); stockfish plays on one thread
 #   --openings     opening file (default tests/data/openings.txt)
 #   --out DIR      where the PGNs and the match outputs go (default build/rating-DATE-TIME)
 # A quick run: scripts/rating.sh --games 2 --rungs 1600 --tc 5+0.05
 # Exit status: 0 clean, 1 when a match saw a fault (see its output), 2 on a usage error.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage() { sed -n '6,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '6,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 engine=$root/build/tavrin
 games=100
 rungs=1600,1900,2200
 tcs=10+0.1,5+0.05
 cores=$(nproc)
-concurrency=$(( cores / 2 > 0 ? cores / 2 : 1 ))
+concurrency=
+threads=1
 openings=$root/tests/data/openings.txt
 out=$root/build/rating-$(date +%Y%m%d-%H%M%S)
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then engine=$1; shift; fi
@@ -34,6 +37,7 @@ while [ $# -gt 0 ]; do
     --rungs) rungs=$2 ;;
     --tc) tcs=$2 ;;
     --concurrency) concurrency=$2 ;;
+    --threads) threads=$2 ;;
     --openings) openings=$2 ;;
     --out) out=$2 ;;
     *) usage ;;
@@ -42,13 +46,16 @@ while [ $# -gt 0 ]; do
 done
 [[ $games =~ ^[0-9]+$ ]] && [ "$games" -gt 0 ] && [ $(( games % 2 )) -eq 0 ] \
   || { echo "rating.sh: --games must be a positive even number" >&2; exit 2; }
+[[ $threads =~ ^[0-9]+$ ]] && [ "$threads" -gt 0 ] || { echo "rating.sh: --threads must be a positive number" >&2; exit 2; }
+# Each game needs the engine's threads and one for stockfish.
+[ -n "$concurrency" ] || concurrency=$(( cores / (threads + 1) > 0 ? cores / (threads + 1) : 1 ))
 [ -x "$engine" ] || { echo "rating.sh: no engine at $engine (build it first)" >&2; exit 2; }
 engine=$(realpath "$engine")
 nrungs=$(tr ',' '\n' <<<"$rungs" | grep -c .)
 mkdir -p "$out" || exit 2
 out=$(realpath "$out")
 
-echo "engine $engine; UCI_Elo rungs $rungs, $games games each; time controls $tcs; concurrency $concurrency"
+echo "engine $engine with $threads thread(s); UCI_Elo rungs $rungs, $games games each; time controls $tcs; concurrency $concurrency"
 status=0
 summary=()
 IFS=, read -ra tc_list <<<"$tcs"
@@ -56,7 +63,7 @@ for tc in "${tc_list[@]}"; do
   echo
   echo "== $tc  ($(date '+%H:%M:%S'))"
   started=$SECONDS
-  python3 "$root/scripts/match.py" --engine "$engine" --games $(( games * nrungs )) --concurrency "$concurrency" \
+  python3 "$root/scripts/match.py" --engine "$engine" --engine-option "Threads=$threads" --games $(( games * nrungs )) --concurrency "$concurrency" \
     --tc "$tc" --elo "$rungs" --openings "$openings" --pgn "$out/$tc.pgn" -v | tee "$out/$tc.txt"
   code=${PIPESTATUS[0]}
   [ "$code" -eq 2 ] && exit 2
