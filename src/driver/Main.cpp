@@ -47,19 +47,24 @@ std::optional<std::string> Main::nextLine() {
     return reader.readLine();
 }
 
+bool Main::endsSearch(std::string line) {
+    if (line == "stop") return true;
+    if (startsWith(line, "quit")) {
+        quitRequested = true;
+        return true;
+    }
+    if (line == "isready")
+        say("readyok");
+    else
+        pending.push_back(std::move(line));
+    return false;
+}
+
 bool Main::stopRequested() {
     // Read before draining: once the input has ended, every line is queued.
     const bool inputEnded = reader.ended();
     while (std::optional<std::string> line = reader.poll()) {
-        if (*line == "stop") return true;
-        if (startsWith(*line, "quit")) {
-            quitRequested = true;
-            return true;
-        }
-        if (*line == "isready")
-            say("readyok");
-        else
-            pending.push_back(std::move(*line));
+        if (endsSearch(std::move(*line))) return true;
     }
     // Nobody is left to send "stop" or read the answer: the end of the input
     // during a search is "quit".
@@ -290,20 +295,14 @@ void Main::go(const std::string& cmd) {
     if (limits.infinite && !theSearch.stopped()) {
         for (;;) {
             std::optional<std::string> line = reader.readLine();
+            // The end of the input is "quit" here too.
             if (!line) {
                 quitRequested = true;
                 return;
             }
-            if (*line == "stop") break;
-            if (startsWith(*line, "quit")) {
-                quitRequested = true;
-                return;
-            }
-            if (*line == "isready")
-                say("readyok");
-            else
-                pending.push_back(std::move(*line));
+            if (endsSearch(std::move(*line))) break;
         }
+        if (quitRequested) return;
     }
     say("bestmove " + HistoryWriter::getUCIMove(best));
 }

@@ -38,6 +38,10 @@ public:
     // While a search runs: answers "isready", keeps other commands for after
     // "bestmove", and asks the search to stop on "stop" or "quit".
     bool stopRequested() override;
+    // A line read while a search runs or waits for "stop": true for "stop" and
+    // "quit" (which also sets quitRequested); "isready" is answered, anything
+    // else kept for after "bestmove".
+    bool endsSearch(std::string line);
 
     // The search inputs of a "go" line.
     struct GoLimits {
