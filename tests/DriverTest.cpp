@@ -42,7 +42,9 @@ const std::vector<std::string> BANNER = {"plus 7 is 4328785920", "id name Tavrin
                                          "option name Hash type spin default 8 min 8 max 512",
                                          "option name Evaluation Table type spin default 4 min 1 max 64",
                                          "option name Pawn Table type spin default 4 min 1 max 64",
-                                         "option name Threads type spin default 1 min 1 max 256", "uciok"};
+                                         "option name Threads type spin default 1 min 1 max 256",
+                                         "option name Move Overhead type spin default 200 min 0 max 5000",
+                                         "option name MultiPV type spin default 1 min 1 max 64", "uciok"};
 
 std::vector<std::string> afterBanner(const EngineRun& run) {
     if (run.lines.size() < BANNER.size()) return run.lines;
@@ -71,7 +73,9 @@ TEST(Driver, Commands) {
     const Case cases[] = {
         // Trailing blanks are no part of a command.
         {"isready\nisready \t\nstop\nuci\nquit\nisready\n", {"readyok", "readyok"}},
-        {"perft 0\nperft 4\n", {"Perft value is 1", "Perft value is 197281"}},
+        {"perft 0\nperft 4\ngo perft 3\n", {"Perft value is 1", "Perft value is 197281", "Perft value is 8902"}},
+        {"setoption name Move Overhead value 6000\nsetoption name MultiPV value 0\nsetoption name Move Overhead value 30\n",
+         {"info string move overhead 6000 is out of range, using 5000", "info string multipv 0 is out of range, using 1"}},
         {"position startpos moves e2e4 e7e5\nperft 1\nposition startpos\nperft 1\n",
          {"Perft value is 29", "Perft value is 20"}},
         // The list ends at the first move that is not legal.

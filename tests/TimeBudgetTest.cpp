@@ -24,6 +24,20 @@ TEST(TimeBudget, ShareLessReserveWithinHalfTheClock) {
             << c.clock << " + " << c.increment << " / " << c.movesToGo;
 }
 
+// "Move Overhead" in place of the 200 ms reserve; a quarter of the share still
+// caps it, so a large overhead never empties a short clock.
+TEST(TimeBudget, MoveOverheadIsTheReserve) {
+    const struct {
+        int64_t clock, increment, movesToGo, overhead, budget;
+    } cases[] = {
+        {60000, 1000, 40, 200, 2300}, {60000, 1000, 40, 0, 2500}, {60000, 1000, 40, 1000, 1875},
+        {300000, 0, 40, 500, 7000},   {8000, 0, 40, 0, 200},      {8000, 0, 40, 5000, 150},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeBudget::forMove(c.clock, c.increment, c.movesToGo, c.overhead), c.budget)
+            << c.clock << " + " << c.increment << " / " << c.movesToGo << " overhead " << c.overhead;
+}
+
 TEST(TimeBudget, NeverNothingNeverMoreThanTheClockPays) {
     for (int64_t clock = 40; clock <= 600000; clock += clock / 7 + 1)
         for (int64_t increment : {0, 20, 100, 2000, 10000})

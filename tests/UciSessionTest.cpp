@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -272,6 +274,94 @@ TEST(UciSession, OneThreadLinesAreUnchanged) {
     EXPECT_EQ(e.exitStatus(), 0);
 }
 
+namespace {
+// The parts of an info line: "depth", "multipv", "score" (e.g. "cp 31"), "nodes", "pv".
+std::map<std::string, std::string> infoFields(const std::string& line) {
+    std::istringstream in(line);
+    std::map<std::string, std::string> fields;
+    std::string word;
+    in >> word;  // "info"
+    while (in >> word) {
+        std::string value;
+        in >> value;
+        if (word == "score") {
+            std::string n;
+            in >> n;
+            value += " " + n;
+        }
+        fields[word] = value;
+    }
+    return fields;
+}
+
+int scoreOf(const std::string& score) {
+    const int n = std::stoi(score.substr(score.find(' ') + 1));
+    return score.rfind("mate", 0) == 0 ? (n > 0 ? 100000 - n : -100000 - n) : n;
+}
+}  // namespace
+
+// MultiPV 3: three distinct moves each depth, best first, and the best move is line 1's.
+TEST(UciSession, MultiPvLines) {
+    EngineProcess e;
+    startUci(e);
+    e.send("setoption name MultiPV value 3");
+    e.send("position fen r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13");
+    e.send("go depth 6");
+    const auto lines = e.readUntil("bestmove ");
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> byDepth;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) byDepth[infoFields(lines[i])["depth"]].push_back(infoFields(lines[i]));
+    ASSERT_EQ(byDepth.size(), 5u);  // depths 2 to 6
+    for (const auto& [depth, infos] : byDepth) {
+        SCOPED_TRACE("depth " + depth);
+        ASSERT_EQ(infos.size(), 3u);
+        std::set<std::string> moves;
+        for (size_t k = 0; k < infos.size(); ++k) {
+            EXPECT_EQ(infos[k].at("multipv"), std::to_string(k + 1));
+            moves.insert(infos[k].at("pv"));
+            if (k > 0) {
+                EXPECT_LE(scoreOf(infos[k].at("score")), scoreOf(infos[k - 1].at("score")));
+            }
+        }
+        EXPECT_EQ(moves.size(), 3u);
+    }
+    EXPECT_EQ(lines.back(), "bestmove " + byDepth["6"][0].at("pv"));
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+// The go words that bound a search beside the clock.
+TEST(UciSession, GoNodesMateAndSearchMoves) {
+    EngineProcess e;
+    startUci(e);
+    // nodes: the reported count stops within one check interval past the bound.
+    e.send("position startpos");
+    e.send("go nodes 30000");
+    auto lines = e.readUntil("bestmove ");
+    ASSERT_GE(lines.size(), 2u);
+    const int64_t nodes = std::stoll(infoFields(lines[lines.size() - 2])["nodes"]);
+    EXPECT_GE(nodes, 30000);
+    EXPECT_LE(nodes, 31000);
+    // mate: a mate in two is found and the search ends there, clock or none.
+    e.send("position fen 7k/8/8/8/8/8/8/RR4K1 w - - 0 1");
+    e.send("go mate 2");
+    lines = e.readUntil("bestmove ");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(infoFields(lines[lines.size() - 2])["score"], "mate 2");
+    EXPECT_TRUE(lines.back() == "bestmove a1a7" || lines.back() == "bestmove b1b7") << lines.back();
+    // searchmoves: only the moves named; one that is no legal move is said and skipped.
+    e.send("position startpos");
+    e.send("go depth 5 searchmoves a2a3 e2e5 h2h3");
+    lines = e.readUntil("bestmove ");
+    EXPECT_EQ(lines.front(), "info string searchmoves: e2e5 is not a legal move here, skipped");
+    EXPECT_TRUE(lines.back() == "bestmove a2a3" || lines.back() == "bestmove h2h3") << lines.back();
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        const std::string pv = infoFields(lines[i])["pv"];
+        EXPECT_TRUE(pv == "a2a3" || pv == "h2h3") << lines[i];
+    }
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
 TEST(UciSession, InfiniteWaitsForStop) {
     EngineProcess e;
     startUci(e);
@@ -299,7 +389,7 @@ TEST(UciSession, GoParametersInAnyOrder) {
     EngineProcess e;
     startUci(e);
     // A budget collapsed to 0 would stop inside the first iteration and report depth 1.
-    e.send("go movestogo 20 btime 6000 wtime 6000 nodes 5 ponder");
+    e.send("go movestogo 20 btime 6000 wtime 6000 nodes 50000000 ponder");
     const auto lines = e.readUntil("bestmove ");
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 2].rfind("info depth ", 0), 0u);

@@ -113,6 +113,9 @@ int Main::uci() {
     say("option name Evaluation Table type spin default 4 min 1 max 64");
     say("option name Pawn Table type spin default 4 min 1 max 64");
     say("option name Threads type spin default 1 min 1 max " + std::to_string(Engine::MAX_THREADS));
+    say("option name Move Overhead type spin default " + std::to_string(TimeBudget::DEFAULT_OVERHEAD) +
+        " min 0 max " + std::to_string(MAX_MOVE_OVERHEAD));
+    say("option name MultiPV type spin default 1 min 1 max " + std::to_string(Engine::MAX_MULTIPV));
     say("uciok");
     try {
         for (;;) {
@@ -129,8 +132,10 @@ bool Main::uciCommand(const std::string& cmd) {
     if (startsWith(cmd, "quit")) return false;
     if (cmd == "isready") {
         say("readyok");
-    } else if (startsWith(cmd, "perft")) {
-        const int depth = Text::parseInt(Text::trim(std::string_view(cmd).substr(5)));
+    } else if (startsWith(cmd, "perft") || startsWith(cmd, "go perft")) {
+        // "go perft N" is the same count, as scripts written for other engines ask for it.
+        const size_t at = cmd.find("perft") + 5;
+        const int depth = Text::parseInt(Text::trim(std::string_view(cmd).substr(at)));
         theSearch.perft = 0;
         theSearch.Perft(Tavrin.getTurn(), depth);
         say("Perft value is " + std::to_string(theSearch.perft));
@@ -196,16 +201,24 @@ void Main::setoption(const std::string& cmd) {
         resizeTable(cmd, "pawnHash", Evaluation2::PAWN_ENTRIES_PER_MB,
                     [this](int entries) { theSearch.resizePawnHash(entries); });
     } else if (cmd.find("Threads") != std::string::npos) {
-        setThreads(Text::parseInt(after(cmd, "value")));
+        setThreads(spin("threads", Text::parseInt(after(cmd, "value")), 1, Engine::MAX_THREADS));
+    } else if (cmd.find("Move Overhead") != std::string::npos) {
+        moveOverhead = spin("move overhead", Text::parseInt(after(cmd, "value")), 0, MAX_MOVE_OVERHEAD);
+    } else if (cmd.find("MultiPV") != std::string::npos) {
+        theSearch.multiPV = spin("multipv", Text::parseInt(after(cmd, "value")), 1, Engine::MAX_MULTIPV);
     } else {
         say("info string command not recognized");
     }
 }
 
-void Main::setThreads(int requested) {
-    const int count = std::clamp(requested, 1, Engine::MAX_THREADS);
-    if (count != requested)
-        say("info string threads " + std::to_string(requested) + " is out of range, using " + std::to_string(count));
+int Main::spin(const std::string& name, int requested, int min, int max) {
+    const int value = std::clamp(requested, min, max);
+    if (value != requested)
+        say("info string " + name + " " + std::to_string(requested) + " is out of range, using " + std::to_string(value));
+    return value;
+}
+
+void Main::setThreads(int count) {
     try {
         theSearch.setThreads(count);
     } catch (const std::exception& e) {
@@ -248,6 +261,17 @@ Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
 
     GoLimits limits;
     limits.infinite = has("infinite");
+    // Words that bound the search beside the clock; a bad number is no bound.
+    limits.nodes = std::max(number("nodes").value_or(0), 0);
+    limits.mate = std::max(number("mate").value_or(0), 0);
+    if (auto at = std::find(tokens.begin(), tokens.end(), "searchmoves"); at != tokens.end()) {
+        static constexpr std::string_view GO_WORDS[] = {"wtime", "btime", "winc",  "binc",     "movestogo",
+                                                        "depth", "nodes", "mate",  "movetime", "infinite", "ponder"};
+        for (++at; at != tokens.end() && std::find(std::begin(GO_WORDS), std::end(GO_WORDS), *at) == std::end(GO_WORDS);
+             ++at)
+            limits.searchMoves.emplace_back(*at);
+    }
+    const bool clockWords = has("wtime") || has("btime") || has("winc") || has("binc") || has("movestogo");
     if (has("depth")) {
         // A bad number searches the shortest iteration with no time.
         const auto depth = number("depth");
@@ -259,6 +283,9 @@ Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
         limits.time = std::max(time.value_or(0), 0);
     } else if (limits.infinite) {
         limits.time = 1000;
+    } else if (!clockWords && (limits.nodes > 0 || limits.mate > 0)) {
+        // "go nodes N" or "go mate N" alone: that bound, no clock.
+        limits.time = SearchLimits::NO_TIME_LIMIT;
     } else {
         const bool black = side == Side::BLACK;
         int64_t clock = 1000, increment = 0, movesToGo = 40;
@@ -278,7 +305,8 @@ Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
             err << "tavrin: a clock value of \"" << cmd << "\" is not a number" << std::endl;
             limits.time = 0;
         } else {
-            limits.time = static_cast<int>(std::min<int64_t>(TimeBudget::forMove(clock, increment, movesToGo), INT32_MAX));
+            limits.time = static_cast<int>(
+                std::min<int64_t>(TimeBudget::forMove(clock, increment, movesToGo, moveOverhead), INT32_MAX));
         }
     }
     return limits;
@@ -286,7 +314,18 @@ Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
 
 void Main::go(const std::string& cmd) {
     const GoLimits limits = goLimits(cmd, Tavrin.getTurn());
+    theSearch.nodeLimit = limits.nodes;
+    theSearch.mateLimit = limits.mate;
+    theSearch.shared.searchMoves.clear();
+    for (const std::string& text : limits.searchMoves) {
+        if (const int32_t m = HistoryWriter::uciMove(Tavrin, text))
+            theSearch.shared.searchMoves.push_back(MoveFunctions::moveOnly(m));
+        else
+            say("info string searchmoves: " + text + " is not a legal move here, skipped");
+    }
+    // Moves that all fail to name a legal move leave the choice to the search.
     const int32_t best = theSearch.search(limits.infinite, limits.depth, limits.time);
+    theSearch.shared.searchMoves.clear();
     if (quitRequested) return;
     // The move is played on the game board, where the next "position" command
     // takes it back.

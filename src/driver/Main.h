@@ -7,11 +7,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "board/Board.h"
 #include "io/ConsoleReader.h"
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
+#include "search/TimeBudget.h"
 
 class HistoryWriter;
 
@@ -48,6 +50,8 @@ public:
         bool infinite = false;
         int depth = SearchLimits::NO_DEPTH_LIMIT;
         int time = 0;
+        int nodes = 0, mate = 0;              // 0: no bound
+        std::vector<std::string> searchMoves;  // the texts after "searchmoves"
     };
     // Reads the parameters of a "go" line, as tokens in any order; side is the side to move.
     GoLimits goLimits(const std::string& cmd, int side);
@@ -56,8 +60,10 @@ private:
     int uci();
     void position(const std::string& cmd);
     void setoption(const std::string& cmd);
-    // The Threads option: the searchers of the next search, clamped to 1..MAX_THREADS.
-    void setThreads(int requested);
+    // A spin option's value clamped to min..max, said in an info string when it is not.
+    int spin(const std::string& name, int requested, int min, int max);
+    // The Threads option: the searchers of the next search.
+    void setThreads(int count);
     void go(const std::string& cmd);
     // An evaluation table's option: value megabytes of entriesPerMB entries each.
     void resizeTable(const std::string& cmd, const std::string& name, int entriesPerMB,
@@ -75,4 +81,7 @@ private:
     std::ostream& err;
     std::deque<std::string> pending;  // commands read during a search
     bool quitRequested = false;
+    // "Move Overhead": the ms the clock budget keeps back for the line to and from the front end.
+    static constexpr int MAX_MOVE_OVERHEAD = 5000;
+    int moveOverhead = TimeBudget::DEFAULT_OVERHEAD;
 };

@@ -140,6 +140,13 @@ public:
     // The search itself, on the engine's board as it stands: the best move, or 0
     // when there is none.
     int32_t rootSearch(bool infinite, int maxDepth, int time);
+    // The root's best lines that "MultiPV" asks for, at most MAX_MULTIPV.
+    static constexpr int MAX_MULTIPV = 64;
+    int multiPV = 1;
+    // Limits of one "go" beside time and depth, 0 for none: the horizon nodes
+    // of all searchers ("nodes"), a mate in that many moves or fewer ("mate").
+    int64_t nodeLimit = 0;
+    int mateLimit = 0;
     // The first depth rootSearch deepens from: 2, or 3 for half of the helpers,
     // which then run a ply ahead of the main searcher and fill the table for it.
     int firstDepth = 2;
@@ -195,6 +202,15 @@ public:
 
 private:
     std::unique_ptr<SearchThreads> threads;  // the helpers; none at one thread
+
+    // A root move with its score, one of the lines an iteration reports.
+    struct RootLine {
+        int32_t move = 0;
+        int score = 0;
+    };
+    // The info line of an iteration for line (multipv 0: the single line, no
+    // multipv field).
+    std::string infoLine(int depth, int multipv, const RootLine& line) const;
 
     HistoryTable& history(int side) { return side == Side::WHITE ? Hist2 : Hist; }
 

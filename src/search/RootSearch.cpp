@@ -2,6 +2,7 @@
 // control, and the "info" line of each iteration.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "notation/HistoryWriter.h"
@@ -31,19 +32,29 @@ bool Engine::hasLegalMove(int side) {
     return false;
 }
 
+std::string Engine::infoLine(int depth, int multipv, const RootLine& line) const {
+    std::string text = "info depth " + std::to_string(depth);
+    if (multipv > 0) text += " multipv " + std::to_string(multipv);
+    text += Score::isMateScore(line.score) ? " score mate " + std::to_string(Score::mateInMoves(line.score))
+                                           : " score cp " + std::to_string(line.score);
+    return text + " nodes " + std::to_string(allPrune()) + " pv " + HistoryWriter::getUCIMove(line.move);
+}
+
 bool Engine::timeLeft() {
     // A search that has stopped reads no more input: a "stop", "isready" or
     // "quit" behind the one that ended it belongs to what comes after its
     // "bestmove".
     if (stopped()) return false;
     if (input && input->stopRequested()) return false;
+    if (nodeLimit > 0 && allPrune() >= nodeLimit) return false;
     if (infinite) {
         nextTimeCheck += 1000;
         return true;
     }
     const int64_t now = nowMs();
     if (now >= mills2) return false;
-    nextTimeCheck += std::min<int64_t>((mills2 - now) / 50, 25000);
+    // A node bound is checked often enough to be kept to within a thousand nodes.
+    nextTimeCheck += std::min<int64_t>((mills2 - now) / 50, nodeLimit > 0 ? 1000 : 25000);
     return true;
 }
 
@@ -93,17 +104,30 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     }
     for (int row = 0; row < 15; ++row) killerMoves[row][0] = killerMoves[row][1] = 0;
 
+    // "searchmoves": the root searches those moves alone.
+    if (!shared.searchMoves.empty()) {
+        const auto& only = shared.searchMoves;
+        count = static_cast<int>(std::remove_if(moves, moves + count, [&](int32_t m) {
+                                     return std::find(only.begin(), only.end(), MoveFunctions::moveOnly(m)) == only.end();
+                                 }) - moves);
+    }
+
     int32_t bestMove = 0;
     int bestScore = 0;
     bool haveBest = false;
+    // The best lines of the iteration, best first: one, or MultiPV of them for
+    // the main searcher. A move must beat the last of a full set to join it, so
+    // with one line this is the best move and its score. shown holds the lines
+    // of the last iteration that found any, for the info lines of a stopped one.
+    const int wanted = helper ? 1 : std::clamp(multiPV, 1, MAX_MULTIPV);
+    std::array<RootLine, MAX_MULTIPV> lines, shown;
+    int shownCount = 0;
     // A limit below 2 still searches the first iteration, so that a move is found.
     const int lastDepth = std::max(maxDepth, 2);
     for (int depth = firstDepth; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
         theSide = b.turn;
         thisDepth = 0;
-        int alpha = Score::LOWEST;
-        int best = Score::ROOT_NO_SCORE;
-        bool searchedOne = false;
+        int lineCount = 0;
         for (int i = count - 1; i >= 0; --i) {
             const int32_t m = moves[i];
             const int r = b.makeMove(m, false, true);
@@ -112,12 +136,14 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
                 b.unMake(m, false, true);
                 continue;
             }
+            const bool full = lineCount == wanted;
+            const int alpha = full ? lines[wanted - 1].score : Score::LOWEST;
             int score;
             if (r >= 2 || b.drawCount >= 100) {
                 score = Score::DRAW_AT_ROOT;
             } else if (!inCheck(-theSide) && !hasLegalMove(-theSide)) {
                 score = Score::DRAW_AT_ROOT;  // stalemate
-            } else if (searchedOne && depth >= 3) {
+            } else if (full && depth >= 3) {
                 score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, NodeFlags{});
                 --thisDepth;
                 if (score > alpha) {
@@ -128,29 +154,42 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
                 score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
                 --thisDepth;
             }
+            const int best = full ? alpha : Score::ROOT_NO_SCORE;
             if ((score > best && !stopped()) || !haveBest) {
                 moves[i] = withOrder(m, 200 - i);
-                bestMove = m;
-                bestScore = score;
-                alpha = best = score;
+                int at = 0;
+                while (at < lineCount && lines[at].score >= score) ++at;
+                if (lineCount < wanted) ++lineCount;
+                std::copy_backward(lines.begin() + at, lines.begin() + lineCount - 1, lines.begin() + lineCount);
+                lines[at] = {m, score};
+                if (at == 0) {
+                    bestMove = m;
+                    bestScore = score;
+                }
                 haveBest = true;
-                searchedOne = true;
             } else {
                 moves[i] = withOrder(m, i);
             }
             b.unMake(m, false, true);
         }
         if (!haveBest) break;  // no legal move
+        if (lineCount > 0) {
+            shown = lines;
+            shownCount = lineCount;
+        }
         const int reported = stopped() ? depth - 1 : depth;
-        std::string score;
-        if (Score::isMateScore(bestScore))
-            score = "mate " + std::to_string(Score::mateInMoves(bestScore));
-        else
-            score = "cp " + std::to_string(bestScore);
-        if (onInfo)
-            onInfo("info depth " + std::to_string(reported) + " score " + score + " nodes " + std::to_string(allPrune()) +
-                   " pv " + HistoryWriter::getUCIMove(bestMove));
+        if (onInfo) {
+            if (wanted == 1) {
+                onInfo(infoLine(reported, 0, {bestMove, bestScore}));
+            } else {
+                for (int k = 0; k < shownCount; ++k) onInfo(infoLine(reported, k + 1, shown[k]));
+            }
+        }
         std::sort(moves, moves + count);
+        // "go mate N": a mate in N or fewer is proved.
+        if (mateLimit > 0 && !stopped() && bestScore > 0 && Score::isMateScore(bestScore) &&
+            Score::mateInMoves(bestScore) <= mateLimit)
+            break;
     }
 
     return haveBest ? MoveFunctions::moveOnly(bestMove) : 0;

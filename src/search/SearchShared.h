@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "board/Global.h"
 #include "search/TransTable.h"
@@ -21,6 +22,9 @@ struct SearchShared {
     // Set when the clock or the input ends the search; every searcher's nodes
     // then return at once.
     std::atomic<bool> stop{false};
+    // "go searchmoves": the root moves to search (move words without ordering
+    // value), every legal one when empty; set before the searchers start.
+    std::vector<int32_t> searchMoves;
 };
 
 // A node counter that one searcher increments while others read it: each step

@@ -9,10 +9,11 @@ namespace TimeBudget {
 // Milliseconds for the next move with clock ms left, increment ms added after
 // each move and movesToGo moves (at least 1) to play before the clock is
 // refilled. The move's share is clock / movesToGo + increment, less a reserve
-// for the engine's and the front end's own delays: 200 ms once the share is
-// large, a quarter of it below 800 ms, so that a short clock still searches.
-// The budget never exceeds half of the clock: the increment arrives only after
-// the move is made.
-int64_t forMove(int64_t clock, int64_t increment, int64_t movesToGo);
+// for the engine's and the front end's own delays: overhead ms once the share
+// is large, a quarter of it below 4 x overhead, so that a short clock still
+// searches. The budget never exceeds half of the clock: the increment arrives
+// only after the move is made.
+constexpr int DEFAULT_OVERHEAD = 200;
+int64_t forMove(int64_t clock, int64_t increment, int64_t movesToGo, int64_t overhead = DEFAULT_OVERHEAD);
 
 }  // namespace TimeBudget
