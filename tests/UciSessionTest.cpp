@@ -362,6 +362,34 @@ TEST(UciSession, GoNodesMateAndSearchMoves) {
     EXPECT_EQ(e.exitStatus(), 0);
 }
 
+// A limited strength answers at once with a legal move, whatever the clock.
+TEST(UciSession, LimitedStrengthPlaysAtOnce) {
+    EngineProcess e;
+    startUci(e);
+    e.send("setoption name UCI_LimitStrength value true");
+    e.send("setoption name UCI_Elo value 1000");
+    auto board = std::make_unique<Board>();
+    HistoryWriter writer(*board);
+    board->newGame();
+    std::string moves;
+    for (int ply = 0; ply < 16; ++ply) {
+        e.send("position startpos moves" + moves);
+        e.send("go wtime 600000 btime 600000");
+        const auto lines = e.readUntil("bestmove ", 10000);
+        ASSERT_GE(lines.size(), 2u);
+        // The node bound of the weakest setting ends the search long before the clock would.
+        EXPECT_LE(std::stoll(infoFields(lines[lines.size() - 2])["nodes"]), 2000) << lines[lines.size() - 2];
+        const std::string best = lines.back().substr(9);
+        ASSERT_TRUE(legalMoves(*board).count(best)) << best << " after" << moves;
+        ASSERT_TRUE(writer.acceptMoves(best));
+        moves += " " + best;
+    }
+    e.send("setoption name UCI_LimitStrength value maybe");
+    EXPECT_EQ(e.readLine(), "info string uci_limitstrength takes true or false, keeping true");
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
 TEST(UciSession, InfiniteWaitsForStop) {
     EngineProcess e;
     startUci(e);

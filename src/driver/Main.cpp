@@ -9,6 +9,7 @@
 
 #include "board/Text.h"
 #include "driver/ConsoleViews.h"
+#include "search/StrengthLimit.h"
 #include "search/TimeBudget.h"
 #include "notation/HistoryWriter.h"
 #include "search/SearchLimits.h"
@@ -116,6 +117,9 @@ int Main::uci() {
     say("option name Move Overhead type spin default " + std::to_string(TimeBudget::DEFAULT_OVERHEAD) +
         " min 0 max " + std::to_string(MAX_MOVE_OVERHEAD));
     say("option name MultiPV type spin default 1 min 1 max " + std::to_string(Engine::MAX_MULTIPV));
+    say("option name UCI_LimitStrength type check default false");
+    say("option name UCI_Elo type spin default " + std::to_string(StrengthLimit::MAX_ELO) + " min " +
+        std::to_string(StrengthLimit::MIN_ELO) + " max " + std::to_string(StrengthLimit::MAX_ELO));
     say("uciok");
     try {
         for (;;) {
@@ -206,6 +210,11 @@ void Main::setoption(const std::string& cmd) {
         moveOverhead = spin("move overhead", Text::parseInt(after(cmd, "value")), 0, MAX_MOVE_OVERHEAD);
     } else if (cmd.find("MultiPV") != std::string::npos) {
         theSearch.multiPV = spin("multipv", Text::parseInt(after(cmd, "value")), 1, Engine::MAX_MULTIPV);
+    } else if (cmd.find("UCI_LimitStrength") != std::string::npos) {
+        theSearch.limitStrength = check("uci_limitstrength", after(cmd, "value"), theSearch.limitStrength);
+    } else if (cmd.find("UCI_Elo") != std::string::npos) {
+        theSearch.strengthElo =
+            spin("uci_elo", Text::parseInt(after(cmd, "value")), StrengthLimit::MIN_ELO, StrengthLimit::MAX_ELO);
     } else {
         say("info string command not recognized");
     }
@@ -216,6 +225,13 @@ int Main::spin(const std::string& name, int requested, int min, int max) {
     if (value != requested)
         say("info string " + name + " " + std::to_string(requested) + " is out of range, using " + std::to_string(value));
     return value;
+}
+
+bool Main::check(const std::string& name, std::string_view value, bool current) {
+    if (value == "true") return true;
+    if (value == "false") return false;
+    say("info string " + name + " takes true or false, keeping " + (current ? "true" : "false"));
+    return current;
 }
 
 void Main::setThreads(int count) {

@@ -62,6 +62,8 @@ private:
     void setoption(const std::string& cmd);
     // A spin option's value clamped to min..max, said in an info string when it is not.
     int spin(const std::string& name, int requested, int min, int max);
+    // A check option's value, "true" or "false"; anything else keeps current and says so.
+    bool check(const std::string& name, std::string_view value, bool current);
     // The Threads option: the searchers of the next search.
     void setThreads(int count);
     void go(const std::string& cmd);

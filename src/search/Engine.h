@@ -147,6 +147,10 @@ public:
     // of all searchers ("nodes"), a mate in that many moves or fewer ("mate").
     int64_t nodeLimit = 0;
     int mateLimit = 0;
+    // A playing strength (UCI_LimitStrength, UCI_Elo): fewer nodes a move and
+    // a choice among the best few root moves.
+    bool limitStrength = false;
+    int strengthElo = 1900;
     // The first depth rootSearch deepens from: 2, or 3 for half of the helpers,
     // which then run a ply ahead of the main searcher and fill the table for it.
     int firstDepth = 2;
@@ -211,6 +215,16 @@ private:
     // The info line of an iteration for line (multipv 0: the single line, no
     // multipv field).
     std::string infoLine(int depth, int multipv, const RootLine& line) const;
+    // The lines of the last iteration that found any, best first.
+    std::array<RootLine, MAX_MULTIPV> shown;
+    int shownCount = 0;
+    // The node bound of the search under way: nodeLimit, or the strength's, or
+    // the smaller of both; 0 for none.
+    int64_t nodeBound = 0;
+    // hashPrune steps between two looks at a node bound.
+    int64_t nodeCheckInterval() const;
+    // Moves chosen under a strength limit, which varies the draws between games.
+    uint64_t strengthDraws = 0;
 
     HistoryTable& history(int side) { return side == Side::WHITE ? Hist2 : Hist; }
 

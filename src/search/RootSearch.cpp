@@ -9,6 +9,7 @@
 #include "search/Engine.h"
 #include "search/Score.h"
 #include "search/SearchThreads.h"
+#include "search/StrengthLimit.h"
 
 namespace {
 int64_t nowMs() {
@@ -46,32 +47,48 @@ bool Engine::timeLeft() {
     // "bestmove".
     if (stopped()) return false;
     if (input && input->stopRequested()) return false;
-    if (nodeLimit > 0 && allPrune() >= nodeLimit) return false;
+    if (nodeBound > 0 && allPrune() >= nodeBound) return false;
     if (infinite) {
-        nextTimeCheck += 1000;
+        nextTimeCheck += nodeBound > 0 ? nodeCheckInterval() : 1000;
         return true;
     }
     const int64_t now = nowMs();
     if (now >= mills2) return false;
-    // A node bound is checked often enough to be kept to within a thousand nodes.
-    nextTimeCheck += std::min<int64_t>((mills2 - now) / 50, nodeLimit > 0 ? 1000 : 25000);
+    // A node bound is checked often enough to be kept to within an eighth of it
+    // and never more than a thousand nodes.
+    nextTimeCheck += std::min<int64_t>((mills2 - now) / 50, nodeBound > 0 ? nodeCheckInterval() : 25000);
     return true;
 }
 
 int32_t Engine::search(bool infiniteSearch, int maxDepth, int time) {
     Tavrin.copyPosition(game, true);
+    nodeBound = nodeLimit;
+    if (limitStrength) {
+        const int64_t cap = StrengthLimit::nodesFor(strengthElo);
+        nodeBound = nodeBound > 0 ? std::min(nodeBound, cap) : cap;
+    }
     shared.ancient = (Tavrin.moveCount / 2) % 8;
     shared.stop.store(false, std::memory_order_relaxed);
-    if (!threads) return rootSearch(infiniteSearch, maxDepth, time);
     // The helpers may run a ply past the main searcher's limit: they end when it does.
-    threads->start(std::min(maxDepth, MAX_PLY / 2) + 1);
-    const int32_t best = rootSearch(infiniteSearch, maxDepth, time);
-    const bool wasStopped = stopped();
-    shared.stop.store(true, std::memory_order_relaxed);
-    threads->wait();
-    shared.stop.store(wasStopped, std::memory_order_relaxed);
+    if (threads) threads->start(std::min(maxDepth, MAX_PLY / 2) + 1);
+    int32_t best = rootSearch(infiniteSearch, maxDepth, time);
+    if (threads) {
+        const bool wasStopped = stopped();
+        shared.stop.store(true, std::memory_order_relaxed);
+        threads->wait();
+        shared.stop.store(wasStopped, std::memory_order_relaxed);
+    }
+    if (limitStrength && shownCount > 1) {
+        int scores[StrengthLimit::LINES];
+        const int n = std::min(shownCount, StrengthLimit::LINES);
+        for (int i = 0; i < n; ++i) scores[i] = shown[i].score;
+        const uint64_t seed = static_cast<uint32_t>(Tavrin.hashValue2) ^ (uint64_t{++strengthDraws} << 32);
+        best = MoveFunctions::moveOnly(shown[StrengthLimit::choose(scores, n, strengthElo, seed)].move);
+    }
     return best;
 }
+
+int64_t Engine::nodeCheckInterval() const { return std::clamp<int64_t>(nodeBound / 8, 16, 1000); }
 
 int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     Board& b = Tavrin;
@@ -86,7 +103,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     mills1 = nowMs();
     mills2 = mills1 + time;
     // Only the main searcher reads the clock and the input.
-    nextTimeCheck = helper ? INT64_MAX : std::min<int64_t>(15 * int64_t{time}, 1000);
+    nextTimeCheck = helper ? INT64_MAX : std::min<int64_t>(15 * int64_t{time}, nodeBound > 0 ? nodeCheckInterval() : 1000);
     prune = hashPrune = visitedNodes = 0;
     fCount = 0;
 
@@ -119,9 +136,10 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     // the main searcher. A move must beat the last of a full set to join it, so
     // with one line this is the best move and its score. shown holds the lines
     // of the last iteration that found any, for the info lines of a stopped one.
-    const int wanted = helper ? 1 : std::clamp(multiPV, 1, MAX_MULTIPV);
-    std::array<RootLine, MAX_MULTIPV> lines, shown;
-    int shownCount = 0;
+    const int reportedLines = std::clamp(multiPV, 1, MAX_MULTIPV);
+    const int wanted = helper ? 1 : std::max(reportedLines, limitStrength ? StrengthLimit::LINES : 1);
+    std::array<RootLine, MAX_MULTIPV> lines;
+    shownCount = 0;
     // A limit below 2 still searches the first iteration, so that a move is found.
     const int lastDepth = std::max(maxDepth, 2);
     for (int depth = firstDepth; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
@@ -179,10 +197,11 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
         }
         const int reported = stopped() ? depth - 1 : depth;
         if (onInfo) {
-            if (wanted == 1) {
+            if (reportedLines == 1) {
                 onInfo(infoLine(reported, 0, {bestMove, bestScore}));
             } else {
-                for (int k = 0; k < shownCount; ++k) onInfo(infoLine(reported, k + 1, shown[k]));
+                for (int k = 0; k < std::min(shownCount, reportedLines); ++k)
+                    onInfo(infoLine(reported, k + 1, shown[k]));
             }
         }
         std::sort(moves, moves + count);

@@ -1,0 +1,39 @@
+#include "search/StrengthLimit.h"
+
+#include <algorithm>
+#include <cmath>
+
+int64_t StrengthLimit::nodesFor(int elo) {
+    const int e = std::clamp(elo, MIN_ELO, MAX_ELO);
+    // Doubling the nodes is worth about a hundred points at these depths.
+    return std::max<int64_t>(200, static_cast<int64_t>(120000.0 * std::exp2((e - MAX_ELO) / 100.0)));
+}
+
+int StrengthLimit::marginFor(int elo) {
+    const int e = std::clamp(elo, MIN_ELO, MAX_ELO);
+    return 10 + (MAX_ELO - e) * 150 / (MAX_ELO - MIN_ELO);
+}
+
+int StrengthLimit::choose(const int* scores, int n, int elo, uint64_t seed) {
+    const int margin = marginFor(elo);
+    // Weights fall linearly with the score given up, to nothing past the margin.
+    int64_t weights[16];
+    int64_t total = 0;
+    const int count = std::min(n, 16);
+    for (int i = 0; i < count; ++i) {
+        const int64_t loss = int64_t{scores[0]} - scores[i];
+        weights[i] = loss > margin ? 0 : margin + 1 - loss;
+        total += weights[i];
+    }
+    // One step of splitmix64: seeds that differ in one bit give unrelated draws.
+    uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    int64_t pick = static_cast<int64_t>(z % static_cast<uint64_t>(total));
+    for (int i = 0; i < count; ++i) {
+        if (pick < weights[i]) return i;
+        pick -= weights[i];
+    }
+    return 0;
+}
