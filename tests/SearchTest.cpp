@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,4 +229,43 @@ TEST(Search, TheOtherSideToMoveIsAnotherPosition) {
         EXPECT_EQ(move, fresh.go(3));
         EXPECT_EQ(reused.lastScore(), fresh.lastScore());
     }
+}
+
+// Helpers on threads of their own, driven as the window drives the engine: the
+// search on a worker, stopped from another thread through its input, tables and
+// thread counts changed between searches. Run under the thread sanitizer too.
+TEST(Search, HelpersStopAndChangeBetweenSearches) {
+    struct Flag : SearchInput {
+        std::atomic<bool> raised{false};
+        bool stopRequested() override { return raised.load(); }
+    } flag;
+    Searcher s("r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13");
+    s.engine.input = &flag;
+    s.engine.setThreads(4);
+    EXPECT_EQ(s.engine.threadCount(), 4);
+    int32_t best = 0;
+    std::thread worker([&] { best = s.engine.search(true, SearchLimits::NO_DEPTH_LIMIT, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    flag.raised = true;
+    worker.join();
+    EXPECT_TRUE(s.engine.stopped());
+    int32_t legal[Global::MAX_MOVES];
+    const int n = s.engine.getLegalMoves(legal);
+    for (int i = 0; i < n; ++i) legal[i] = MoveFunctions::moveOnly(legal[i]);
+    EXPECT_NE(std::find(legal, legal + n, best), legal + n);
+    // The summed count covers the helpers' nodes as well as the main searcher's.
+    EXPECT_GT(s.engine.allPrune(), s.engine.prune);
+
+    flag.raised = false;
+    s.board->newGame();
+    s.engine.resizeHash(2048);
+    s.engine.resizeEvalHash(1000);
+    s.engine.setThreads(2);
+    EXPECT_EQ(s.engine.threadCount(), 2);
+    const std::string played = s.go(5);
+    EXPECT_EQ(played, s.info.back().substr(s.info.back().rfind(' ') + 1));
+    EXPECT_FALSE(s.engine.stopped());
+    EXPECT_EQ(s.info.back().rfind("info depth 5 ", 0), 0u);
+    s.engine.setThreads(1);
+    EXPECT_EQ(s.engine.threadCount(), 1);
 }
