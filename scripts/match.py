@@ -674,7 +674,7 @@ def run_match(args):
     rungs = parse_rungs(args.skill, args.elo)
     advertised = advertised_options(args.peer)
     for rung in rungs:
-        problem = check_options(advertised, peer_options(rung))
+        problem = check_options(advertised, peer_options(rung) + args.peer_option)
         if problem:
             raise ValueError("%s: %s" % (rung_label(rung), problem))
     referee_command = args.referee or args.peer
@@ -703,7 +703,7 @@ def run_match(args):
                     game = jobs.get_nowait()
                 except queue.Empty:
                     return
-                peer_opts = peer_options(game.rung)
+                peer_opts = peer_options(game.rung) + args.peer_option
                 if "peer" in players and players["peer"].options != peer_opts:
                     players.pop("peer").stop()
                 failed = False
@@ -915,6 +915,8 @@ def parse_args(argv=None):
     ap.add_argument("--engine-option", action="append", default=[], type=lambda s: tuple(s.split("=", 1)),
                     metavar="NAME=VALUE", help="a setoption for the engine (repeatable)")
     ap.add_argument("--peer", default=STOCKFISH, help="the opponent (stockfish)")
+    ap.add_argument("--peer-option", action="append", default=[], type=lambda s: tuple(s.split("=", 1)),
+                    help="NAME=VALUE set on the peer after its strength options (repeatable)")
     ap.add_argument("--games", type=int, default=2, help="total number of games (default 2)")
     ap.add_argument("--concurrency", type=int, default=1, help="games played at once")
     ap.add_argument("--tc", default="10+0.1", help="BASE+INC in seconds (default 10+0.1)")
