@@ -1,6 +1,7 @@
 #include "search/TransTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -46,7 +47,13 @@ TransTable::TransTable(int entries) : size(entries) {
 
 void TransTable::clear() {
     std::memset(Table, 0, static_cast<std::size_t>(wordCount) * sizeof(int32_t));
-    hashCount.store(0, std::memory_order_relaxed);
+}
+
+int TransTable::getHashCount() const {
+    int n = 0;
+    // A slot's key word is zero until it is first written.
+    for (int64_t w = 0; w < wordCount / 2; w += 2) n += low(Table[w]) != 0;
+    return n;
 }
 
 bool TransTable::read(int index, int slot, int32_t key2, Entry& entry) const {
@@ -85,7 +92,6 @@ void TransTable::addHash(int index, int32_t key, int32_t key2, int32_t move, int
     if (key0 != 0 && depth < static_cast<int>((p0 >> 19) & 31u) && age == static_cast<int>((p0 >> 25) & 7u))
         b = slotBase(index, 4);
 
-    if (low(load(Table[b])) == 0) hashCount.fetch_add(1, std::memory_order_relaxed);
     // The score field is 16 bits wide; anything outside would carry into the type.
     score = std::clamp(score, -SCORE_OFFSET, 0xFFFF - SCORE_OFFSET);
     const uint32_t data = static_cast<uint32_t>(score + SCORE_OFFSET) |

@@ -18,7 +18,6 @@
 // when the second key does, so matching is the plain second-key test. The age
 // is outside the check so that refreshing it rewrites one word.
 
-#include <atomic>
 #include <cstdint>
 
 #include "board/TableMemory.h"
@@ -53,8 +52,10 @@ public:
     }
     // Starts loading the bucket of key, for a probe soon after.
     void prefetch(int32_t key) const { TableMemory::prefetch(Table + 4 * static_cast<std::size_t>(indexOf(key))); }
-    // Slots written into while empty since the table was made or cleared.
-    int getHashCount() const { return hashCount.load(std::memory_order_relaxed); }
+    // The slots filled since the table was made or cleared, counted when asked:
+    // a shared counter that every new entry bumped would be one cache line
+    // written by all searchers at once. Not while a search runs.
+    int getHashCount() const;
     // Sets every word to 0; only while no search runs.
     void clear();
 
@@ -84,7 +85,6 @@ private:
     uint64_t* Table;
     int size;
     uint32_t mask = 0;  // size - 1 when size is a power of two
-    std::atomic<int> hashCount{0};
     int64_t wordCount;
 
     // Reads the slot at slot offset (0 or 4) of bucket index: whether its check
