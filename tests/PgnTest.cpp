@@ -157,6 +157,36 @@ TEST(PgnWriter, SetUpGamesCarryTheirPositionAndNumbers) {
         << pgn;
 }
 
+TEST(PgnWriter, NotesFurtherTagsAndAGivenResult) {
+    Board b;
+    HistoryWriter writer(b);
+    b.newGame();
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3"));
+    PgnTags tags = someTags();
+    tags.more = {{"TimeControl", "300+3"}, {"Annotator", "A \"quoted\" name"}};
+    PgnNotes notes;
+    notes.before = "{Opening}";
+    notes.after = {"$1 {best by test} (1. d4 d5)", ""};  // none for the third move
+    notes.result = "1-0";
+    EXPECT_EQ(PgnWriter::write(b, tags, notes),
+              "[Event \"Casual game\"]\n[Site \"here\"]\n[Date \"2026.12.21\"]\n[Round \"-\"]\n"
+              "[White \"Player\"]\n[Black \"Tavrin (4 ply)\"]\n[Result \"1-0\"]\n"
+              "[TimeControl \"300+3\"]\n[Annotator \"A \\\"quoted\\\" name\"]\n"
+              "\n{Opening} 1. e4 $1 {best by test} (1. d4 d5) 1... e5 2. Nf3 1-0\n");
+
+    // A long comment is broken at its blanks, and the lines stay short.
+    notes = {};
+    notes.after = {"{" + std::string(30, 'x')};
+    for (int i = 0; i < 40; ++i) notes.after[0] += " word";
+    notes.after[0] += "} {and more words}";
+    const std::string pgn = PgnWriter::write(b, someTags(), notes);
+    for (std::size_t at = 0, next; at < pgn.size(); at = next + 1) {
+        next = pgn.find('\n', at);
+        EXPECT_LT(next - at, 80u) << pgn.substr(at, next - at);
+    }
+    EXPECT_NE(pgn.find("{and more words} 1... e5 2. Nf3 *\n"), std::string::npos) << pgn;
+}
+
 TEST(PgnWriter, ResultsAfterDrawsAndLongGamesInShortLines) {
     const struct {
         const char* fen;
