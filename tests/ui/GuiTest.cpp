@@ -621,6 +621,44 @@ TEST_F(Window, SavedGameLoadsBackAsItWas) {
     EXPECT_EQ(saved.back(), "cxb8N ");
 }
 
+TEST_F(Window, GameFromASetUpPositionSavesAndLoadsBack) {
+    // The promotion's record entry "b8N" reads only from the set-up position.
+    const std::string source = (dir / "setup.pgn").string();
+    { std::ofstream(source) << "[SetUp \"1\"]\n[FEN \"7k/1P6/8/8/8/8/6K1/8 w - - 0 1\"]\n\n*\n"; }
+    GUI& g = open();
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(source)));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QToolButton*>("promoteKnight")->click();
+        dialog->accept();
+    });
+    drag("b7", "b8");
+    ASSERT_EQ(board.recordedPlies(), 1);  // a knight cannot mate: the game is drawn
+    const std::string fen = FenWriter::fen(board);
+    const std::vector<std::string> played = record();
+
+    // Saved through the question before a new game, it loads back as the game
+    // that was saved; saved again through the menu, it is the same file.
+    const std::string asked = (dir / "asked.pgn").string();
+    answer = QMessageBox::Save;
+    chooseFile(asked);
+    g.newGame->trigger();
+    ASSERT_EQ(questions, 1);
+    const std::string text = readFile(asked);
+    EXPECT_EQ(text, "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n[White \"\"]\n[Black \"\"]\n"
+                    "[SetUp \"1\"]\n[FEN \"7k/1P6/8/8/8/8/6K1/8 w - - 0 1\"]\nb8N ");
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(asked))) << statusLines().join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(FenWriter::fen(board), fen);
+    EXPECT_EQ(record(), played);
+
+    const std::string path = (dir / "saved.pgn").string();
+    chooseFile(path);
+    g.save->trigger();
+    EXPECT_EQ(readFile(path), text);
+}
+
 TEST_F(Window, FailedLoadKeepsTheGameInProgress) {
     GUI& g = open();
     drag("e2", "e4");
