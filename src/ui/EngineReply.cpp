@@ -36,7 +36,6 @@ void GUI::startEngine() {
     printText(Tavrin.kingAttacked(Tavrin.turn) ? QStringLiteral("Check: Tavrin is thinking ...")
                                                : QStringLiteral("Tavrin is thinking ..."));
     thinkingLine = theText->document()->blockCount() - 1;
-    moveNow->setEnabled(true);
     stopFlag.raised = false;
     const int id = ++searchId;
     const int depth = searchDepth, time = searchTime;
@@ -50,6 +49,7 @@ void GUI::startEngine() {
         const int32_t move = theSearch.search(false, depth, time);
         QMetaObject::invokeMethod(this, [this, id, move] { engineFinished(id, move); }, Qt::QueuedConnection);
     });
+    refreshItems();
 }
 
 void GUI::engineInfo(int id, const std::string& line) {
@@ -72,7 +72,6 @@ void GUI::engineFinished(int id, int32_t move) {
     worker.join();
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
-    moveNow->setEnabled(false);
     if (move != 0) Tavrin.makeMove(move, true, true);
     updateBoard();
     if (move == 0) {
@@ -91,30 +90,33 @@ void GUI::stopEngine() {
     ++searchId;  // its queued finish and info lines are stale now
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
-    moveNow->setEnabled(false);
     updateBoard();
 }
 
 void GUI::moveNowChosen() {
     if (!thinking()) {
-        printText(QStringLiteral("Tavrin is not thinking"));
+        // After a load the engine waits for this to take its side's move.
+        if (waitingForPlayer && !gameOff && Tavrin.turn == computerPlayer) {
+            waitingForPlayer = false;
+            printText(QStringLiteral("Move now: Tavrin takes its move"));
+            afterMove();
+            return;
+        }
+        tell(QStringLiteral("Tavrin is not thinking"));
         return;
     }
     // The search ends at its next look at the flag and plays the best move it
     // has; its finish arrives as usual.
     stopFlag.raised = true;
-    printText(QStringLiteral("Move now: Tavrin plays the best move it has found"));
+    tell(QStringLiteral("Move now: Tavrin plays the best move it has found"));
 }
 
 void GUI::takeBack() {
     // Takes back the person's last move and the engine's reply to it, so that
     // the person is to move again. A search under way is dropped first.
     stopEngine();
-    const int person = -computerPlayer;
     const int plies = Tavrin.recordedPlies();
-    // The side that made the last move is the one not to move now.
-    const int lastMover = -Tavrin.turn;
-    const int count = lastMover == person ? 1 : 2;
+    const int count = pliesToTakeBack();
     if (plies < count) {
         printText(QStringLiteral("Nothing to take back"));
         afterMove();

@@ -13,9 +13,11 @@
 #include <QSettings>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "board/GameEnd.h"
 #include "notation/FenWriter.h"
+#include "notation/PgnWriter.h"
 #include "ui/BoardView.h"
 #include "ui/PromotionDialog.h"
 
@@ -181,6 +183,7 @@ void GUI::buildMenus() {
 
     flip = view->addAction(QStringLiteral("Flip Board"));
     flip->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    flip->setCheckable(true);
 
     levelGroup = new QActionGroup(this);
     for (const Level& l : levels) levelGroup->addAction(l.item)->setCheckable(true);
@@ -244,8 +247,10 @@ void GUI::printText(const QString& text) {
 }
 
 void GUI::updateBoard() {
-    // One move number a line; the last move marked, as on the board.
-    const std::vector<std::string>& history = writer.getHistory();
+    // One move number a line; the last move marked, as on the board. The
+    // notation walks the board, which no search reads meanwhile: the board
+    // changes only while none runs.
+    const std::vector<std::string> history = PgnWriter::sanMoves(Tavrin);
     QString record;
     int lastStart = 0;
     for (std::size_t i = 0; i < history.size(); ++i) {
@@ -261,15 +266,18 @@ void GUI::updateBoard() {
             record += QLatin1Char(' ');
         }
         lastStart = record.size();
-        record += QString::fromStdString(history[i]).trimmed();
+        record += QString::fromStdString(history[i]);
     }
+    const int lastEnd = record.size();
+    const std::string result = PgnWriter::result(Tavrin);
+    if (!history.empty() && result != "*") record += QLatin1Char(' ') + QString::fromStdString(result);
     theText2->setPlainText(record);
     QList<QTextEdit::ExtraSelection> marks;
     if (!history.empty()) {
         QTextEdit::ExtraSelection current;
         current.cursor = QTextCursor(theText2->document());
         current.cursor.setPosition(lastStart);
-        current.cursor.setPosition(record.size(), QTextCursor::KeepAnchor);
+        current.cursor.setPosition(lastEnd, QTextCursor::KeepAnchor);
         current.format.setBackground(QColor(246, 238, 130));
         current.format.setFontWeight(QFont::Bold);
         marks << current;
@@ -287,22 +295,41 @@ void GUI::updateBoard() {
     }
     const int king = Tavrin.turn == Side::WHITE ? Piece::WKING : Piece::BKING;
     thePanel->setCheck(Tavrin.kingAttacked(Tavrin.turn) ? Board::getPos(Tavrin.pieceBoard[king]) : -1);
+    refreshItems();
+}
+
+void GUI::tell(const QString& text) {
+    printText(text);
+    printStanding();
+}
+
+int GUI::pliesToTakeBack() const {
+    // The side that made the last move is the one not to move now.
+    return -Tavrin.turn == -computerPlayer ? 1 : 2;
+}
+
+void GUI::refreshItems() {
+    undo->setEnabled(Tavrin.recordedPlies() >= pliesToTakeBack());
+    moveNow->setEnabled(thinking() || (waitingForPlayer && !gameOff && Tavrin.turn == computerPlayer));
+    flip->setChecked(thePanel->isFlipped());
 }
 
 // ---- the person's move ------------------------------------------------------------
 
 bool GUI::dragGestureRecognized(int from, uint64_t& targets) {
     if (thinking()) {
-        printText(QStringLiteral("Tavrin is thinking: wait for its move"));
+        tell(QStringLiteral("Tavrin is thinking: wait for its move"));
         return false;
     }
     if (gameOff) {
-        printText(QStringLiteral("The game is over: start a new game, load one or undo"));
+        tell(QStringLiteral("The game is over: start a new game, load one or undo"));
         return false;
     }
     const int piece = Tavrin.piece_in_square[from];
     const int colourToMove = Tavrin.turn == Side::WHITE ? 0 : 1;
-    if (Tavrin.turn == computerPlayer || piece < 0 || Piece::colour(piece) != colourToMove) return false;
+    // While the engine waits after a load, the person may move for it.
+    if (Tavrin.turn == computerPlayer && !waitingForPlayer) return false;
+    if (piece < 0 || Piece::colour(piece) != colourToMove) return false;
 
     legalCount = theSearch.getLegalMoves(legal.data());
     targets = 0;
@@ -334,6 +361,7 @@ void GUI::dragDropEnd(int from, int to) {
     // meanwhile (a new game, a load) may have changed the position under it.
     if (!Tavrin.isLegal(move)) return;
     // Recorded: the move enters the record and the board's notice redraws.
+    waitingForPlayer = false;
     Tavrin.makeMove(move, true, true);
     afterMove();
 }
@@ -344,11 +372,28 @@ void GUI::afterMove() {
     if (thinking()) return;
     const QString result = gameResult();
     gameOff = !result.isEmpty();
-    if (!gameOff && Tavrin.turn == computerPlayer) {
+    if (!gameOff && Tavrin.turn == computerPlayer && !waitingForPlayer) {
         startEngine();
     } else {
-        printText(stateText());
+        printStanding();
     }
+    refreshItems();
+}
+
+void GUI::printStanding() {
+    if (thinking()) {
+        // The search's progress goes on on the repeated line.
+        if (thinkingLine >= 0) {
+            printText(theText->document()->findBlockByNumber(thinkingLine).text());
+            thinkingLine = theText->document()->blockCount() - 1;
+        }
+        return;
+    }
+    QString text = stateText();
+    if (waitingForPlayer && !gameOff && Tavrin.turn == computerPlayer) {
+        text += QStringLiteral(" (Tavrin waits: move for it, choose its side again or press Move Now)");
+    }
+    printText(text);
 }
 
 QString GUI::stateText() {
@@ -386,6 +431,7 @@ void GUI::actionPerformed(QAction* source) {
     } else if (source == newGame) {
         if (!confirmDiscard()) return;
         stopEngine();
+        waitingForPlayer = false;
         Tavrin.newGame();
         markSaved();
         printText(QStringLiteral("New game"));
@@ -400,6 +446,7 @@ void GUI::actionPerformed(QAction* source) {
         moveNowChosen();
     } else if (source == flip) {
         thePanel->setFlipped(!thePanel->isFlipped());
+        refreshItems();
     } else if (source == exit) {
         if (!confirmDiscard()) return;
         stopEngine();
@@ -417,8 +464,12 @@ void GUI::chooseLevel(const Level& level) {
     settings.setValue(DEPTH_KEY, searchDepth);
     settings.setValue(TIME_KEY, searchTime);
     tickSettings();
-    printText(QString::fromLatin1(level.message));
-    if (change && thinking()) printText(QStringLiteral("(from the next search: the search under way keeps its limits)"));
+    if (change && thinking()) {
+        printText(QString::fromLatin1(level.message));
+        tell(QStringLiteral("(from the next search: the search under way keeps its limits)"));
+    } else {
+        tell(QString::fromLatin1(level.message));
+    }
 }
 
 void GUI::chooseTableSize(int megabytes) {
@@ -429,7 +480,7 @@ void GUI::chooseTableSize(int megabytes) {
         pendingTable = buckets == theSearch.HASHSIZE ? 0 : megabytes;
         QSettings().setValue(TABLE_KEY, megabytes);
         tickSettings();
-        printText(message + (pendingTable != 0 ? QStringLiteral(" from the next search") : QString()));
+        tell(message + (pendingTable != 0 ? QStringLiteral(" from the next search") : QString()));
         return;
     }
     pendingTable = 0;
@@ -438,29 +489,33 @@ void GUI::chooseTableSize(int megabytes) {
             theSearch.resizeHash(buckets);
         } catch (const std::exception& e) {
             tickSettings();
-            printText(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
+            tell(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
             return;
         }
     }
     QSettings().setValue(TABLE_KEY, megabytes);
     tickSettings();
-    printText(message);
+    tell(message);
 }
 
 void GUI::chooseSide(int side) {
     const QString message = side == Side::WHITE ? QStringLiteral("Computer plays white")
                                                 : QStringLiteral("Computer plays black");
-    if (side == computerPlayer) {
+    // Choosing a side, the same one too, ends the wait after a load.
+    const bool resume = std::exchange(waitingForPlayer, false);
+    if (side == computerPlayer && !resume) {
         tickSettings();
-        printText(message);
+        tell(message);
         return;
     }
-    // A search for the side the engine gives up is dropped with its move.
-    stopEngine();
-    computerPlayer = side;
-    QSettings().setValue(SIDE_KEY, computerPlayer);
+    if (side != computerPlayer) {
+        // A search for the side the engine gives up is dropped with its move.
+        stopEngine();
+        computerPlayer = side;
+        QSettings().setValue(SIDE_KEY, computerPlayer);
+        thePanel->setFlipped(computerPlayer == Side::WHITE);
+    }
     tickSettings();
-    thePanel->setFlipped(computerPlayer == Side::WHITE);
     printText(message);
     afterMove();
 }

@@ -14,7 +14,12 @@
 //
 // The status pane is a log: its last line always tells how the game stands,
 // whose move it is (with "Check" when the side to move is in check), that the
-// engine is thinking and what it thinks so far, or how the game ended.
+// engine is thinking and what it thinks so far, or how the game ended. Any
+// other message is followed by that line again.
+//
+// The history pane shows the game in standard algebraic notation, from the
+// PGN writer, with the result once the game has ended; the record itself keeps
+// its own notation for the Save Game format.
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -58,9 +63,14 @@ public:
     int searchTime = SearchLimits::NO_TIME_LIMIT;
     // Set when the game has ended: no moves until a new game, a load or an undo.
     bool gameOff = false;
+    // Set by a load: the engine does not move, even when it is to move, until
+    // the person moves (for either side), chooses a side or presses Move Now.
+    bool waitingForPlayer = false;
 
     // Appends a line to the status pane.
     void printText(const QString& text);
+    // Appends a message, then the line that says how the game stands.
+    void tell(const QString& text);
     // Redraws the move history and the board from the shared board.
     void updateBoard();
 
@@ -77,6 +87,9 @@ public:
 
     // Whether the engine is searching its reply.
     bool thinking() const { return worker.joinable(); }
+    // Moves on with every search started and every search dropped, so that a
+    // search that goes on under a message keeps its number.
+    int searchNumber() const { return searchId; }
     // Stops a running search and joins its worker; the move it found is not
     // played, which leaves the engine to move.
     void stopEngine();
@@ -169,6 +182,15 @@ private:
     void afterMove();
     // "White to move", "Check: Black to move", or how the game ended.
     QString stateText();
+    // The last line of the status pane: the engine's thinking line while it
+    // thinks (shown again below the messages since), else stateText, with what
+    // the engine waits for after a load.
+    void printStanding();
+    // The plies Undo takes back: the person's last move and the engine's
+    // reply to it.
+    int pliesToTakeBack() const;
+    // Enables Undo and Move Now when they have something to do, and ticks Flip Board.
+    void refreshItems();
     // The end of the game in the current position, or an empty text.
     QString gameResult();
 

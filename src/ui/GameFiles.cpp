@@ -83,6 +83,7 @@ bool GUI::saveGame(const QString& path) {
     stopEngine();
     const bool ok = writeFile(path, writer.savedGame());
     if (wasThinking) afterMove();
+    else printStanding();
     return ok;
 }
 
@@ -98,6 +99,7 @@ bool GUI::saveGamePgn(const QString& path) {
     tags.black = (computerPlayer == Side::BLACK ? engine : QStringLiteral("Player")).toStdString();
     const bool ok = writeFile(path, PgnWriter::write(Tavrin, tags));
     if (wasThinking) afterMove();
+    else printStanding();
     return ok;
 }
 
@@ -113,7 +115,7 @@ bool GUI::loadGame(const QString& path) {
         const QString message = QStringLiteral("File Initialization Failed: cannot read %1: %2").arg(path, reason);
         printText(message);
         showError(message);
-        if (!thinking()) printText(stateText());
+        printStanding();
         return false;
     }
     const PgnRead read = PgnReader::read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -124,13 +126,14 @@ bool GUI::loadGame(const QString& path) {
                                     .arg(QString::fromStdString(read.error));
         printText(message);
         showError(message);
-        if (!thinking()) printText(stateText());
+        printStanding();
         return false;
     }
     stopEngine();
     loading = true;
     read.game.playOn(Tavrin);
     loading = false;
+    waitingForPlayer = true;
     markSaved();
     updateBoard();
     const int moves = static_cast<int>(read.game.moves.size());

@@ -174,6 +174,8 @@ protected:
 
     QStringList statusLines() const { return gui->theText->toPlainText().split('\n'); }
     QString lastStatus() const { return statusLines().last(); }
+    // The last n status lines.
+    QStringList lastStatuses(int n) const { return statusLines().mid(statusLines().size() - n); }
     int linesStartingWith(const QString& prefix) const {
         int n = 0;
         for (const QString& line : statusLines()) n += line.startsWith(prefix);
@@ -265,7 +267,7 @@ TEST_F(Window, SettingItemsSetTheirValueThenReport) {
         (g.*c.item)->trigger();
         EXPECT_EQ(g.searchDepth, c.depth) << c.message;
         EXPECT_EQ(g.searchTime, c.time) << c.message;
-        EXPECT_EQ(lastStatus(), c.message);
+        EXPECT_EQ(lastStatuses(2), QStringList({c.message, "White to move"}));
         EXPECT_EQ(g.levelGroup->checkedAction(), g.*c.item) << c.message;
         EXPECT_EQ(g.windowTitle(), "Tavrin - " + g.levelText());
     }
@@ -284,14 +286,14 @@ TEST_F(Window, SettingItemsSetTheirValueThenReport) {
         (g.*h.item)->trigger();
         EXPECT_EQ(engine.HASHSIZE, h.buckets) << h.message;
         EXPECT_EQ(engine.HashTable->getSize(), h.buckets) << h.message;
-        EXPECT_EQ(lastStatus(), h.message);
+        EXPECT_EQ(lastStatuses(2), QStringList({h.message, "White to move"}));
         EXPECT_EQ(g.tableGroup->checkedAction(), g.*h.item) << h.message;
     }
     // The size in force again: the table and what it holds stay.
     const TransTable* table = engine.HashTable.get();
     g.mb8->trigger();
     EXPECT_EQ(engine.HashTable.get(), table);
-    EXPECT_EQ(lastStatus(), "hashsize is 8 megabytes");
+    EXPECT_EQ(lastStatuses(2), QStringList({"hashsize is 8 megabytes", "White to move"}));
 }
 
 TEST_F(Window, EngineTakesTheSideItIsGivenAndTheBoardTurns) {
@@ -361,7 +363,8 @@ TEST_F(Window, MovesAreRefusedWhileTheEngineThinks) {
     drag("e2", "e4");
     ASSERT_TRUE(g.thinking());
     drag("d2", "d4");
-    EXPECT_EQ(lastStatus(), "Tavrin is thinking: wait for its move");
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2), "Tavrin is thinking: wait for its move");
+    EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
     EXPECT_EQ(view().theLabel[sq("d2")]->getPiece(), Piece::WPAWN);
     g.stopEngine();
     // The stopped search plays nothing; the person's second move was never made.
@@ -424,13 +427,16 @@ TEST_F(Window, PromotionAsksForThePieceAndRecordsIt) {
             auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             asked = true;
-            queenFirst = dialog->findChild<QToolButton*>("promoteQueen")->isChecked();
+            queenFirst = dialog->findChild<QPushButton*>("promoteQueen")->isDefault();
             if (c.button == nullptr) {
                 dialog->reject();
                 return;
             }
-            dialog->findChild<QToolButton*>(c.button)->click();
-            dialog->accept();
+            // One click chooses: the dialog has no OK to press after it; Enter
+            // presses the queen.
+            if (c.piece == Piece::WQUEEN) QTest::keyClick(dialog, Qt::Key_Return);
+            else dialog->findChild<QPushButton*>(c.button)->click();
+            EXPECT_FALSE(dialog->isVisible());
         });
         drag("e7", "e8");
         EXPECT_TRUE(asked);
@@ -455,11 +461,14 @@ TEST_F(Window, UndoTakesBackTheMoveAndItsReply) {
     GUI& g = open();
     // The console is the protocol's: the window's undo says nothing there.
     testing::internal::CaptureStdout();
+    EXPECT_FALSE(g.undo->isEnabled());  // nothing to take back
+    drag("e2", "e4");
+    EXPECT_TRUE(g.undo->isEnabled());  // while the engine thinks too
+    waitForEngine();
     g.undo->trigger();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(board.recordedPlies(), 0);
-    EXPECT_EQ(statusLines().mid(statusLines().size() - 2), QStringList({"Nothing to take back", "White to move"}));
-
+    EXPECT_FALSE(g.undo->isEnabled());
     drag("e2", "e4");
     waitForEngine();
     drag("d2", "d4");
@@ -494,10 +503,15 @@ TEST_F(Window, EngineOpeningMoveIsNotTakenBackAlone) {
     g.white->trigger();
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 1);
+    EXPECT_FALSE(g.undo->isEnabled());
     g.undo->trigger();
     EXPECT_EQ(board.recordedPlies(), 1);
     EXPECT_FALSE(g.thinking());
-    EXPECT_EQ(statusLines().mid(statusLines().size() - 2), QStringList({"Nothing to take back", "Black to move"}));
+    EXPECT_EQ(lastStatus(), "Black to move");
+    // With the person's reply there is a move and its answer to take back.
+    drag("e7", "e5");
+    waitForEngine();
+    EXPECT_TRUE(g.undo->isEnabled());
 }
 
 // ---- game end -------------------------------------------------------------------------------
@@ -553,7 +567,8 @@ TEST_F(Window, ThreefoldRepetitionEndsTheGameAndUndoResumesIt) {
 
     drag("e2", "e4");  // refused: the game is over
     EXPECT_EQ(board.recordedPlies(), 8);
-    EXPECT_EQ(lastStatus(), "The game is over: start a new game, load one or undo");
+    EXPECT_EQ(lastStatuses(2),
+              QStringList({"The game is over: start a new game, load one or undo", "Draw by threefold repetition"}));
 
     // Both sides are the person's, so a take-back is two plies.
     g.undo->trigger();
@@ -609,16 +624,56 @@ TEST_F(Window, SavedGameLoadsBackAsItWas) {
         static_cast<QDialog*>(dialog)->accept();
     });
     g.load->trigger();
-    // Black is to move and the engine plays Black: it answers the loaded game.
-    // Until it has, the window shows the game as loaded.
-    EXPECT_TRUE(g.thinking());
     EXPECT_EQ(g.theText2->toPlainText(), pane);
     for (int s = 0; s < 64; ++s) EXPECT_EQ(view().theLabel[s]->getPiece(), position[s]) << s;
-    waitForEngine();
-    ASSERT_EQ(board.recordedPlies(), 14);
-    const std::vector<std::string> loaded = record();
-    EXPECT_EQ(std::vector<std::string>(loaded.begin(), loaded.end() - 1), saved);
+    EXPECT_EQ(record(), saved);
     EXPECT_EQ(saved.back(), "cxb8N ");
+}
+
+TEST_F(Window, LoadedGameWaitsForThePlayer) {
+    // Black is to move and the engine plays Black, yet it does not move on its
+    // own: until Move Now, a side chosen, or the person's move for it.
+    const std::string path = (dir / "game.pgn").string();
+    { std::ofstream(path) << "1. e4 e5 2. Nf3 *\n"; }
+    const QString waiting =
+        "Black to move (Tavrin waits: move for it, choose its side again or press Move Now)";
+    const struct {
+        const char* name;
+        std::function<void(GUI&)> act;
+    } resumes[] = {
+        {"move now", [](GUI& g) { g.moveNow->trigger(); }},
+        {"side", [](GUI& g) { g.black->trigger(); }},
+    };
+    for (const auto& r : resumes) {
+        GUI& g = open();
+        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+        EXPECT_FALSE(g.thinking()) << r.name;
+        EXPECT_EQ(lastStatus(), waiting) << r.name;
+        EXPECT_TRUE(g.moveNow->isEnabled()) << r.name;
+        g.ply4->trigger();  // a setting does not end the wait
+        EXPECT_FALSE(g.thinking()) << r.name;
+        EXPECT_EQ(lastStatus(), waiting) << r.name;
+        g.searchDepth = 2;
+        r.act(g);
+        EXPECT_TRUE(g.thinking()) << r.name;
+        waitForEngine();
+        EXPECT_EQ(board.recordedPlies(), 4) << r.name;
+        EXPECT_EQ(lastStatus(), "White to move") << r.name;
+        gui.reset();
+    }
+
+    // The person moves for the engine, then for themselves: the engine answers that.
+    GUI& g = open();
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+    drag("b8", "c6");
+    EXPECT_FALSE(g.thinking());
+    EXPECT_EQ(lastStatus(), "White to move");
+    drag("e7", "e6");  // not Black's turn now
+    EXPECT_EQ(board.recordedPlies(), 4);
+    drag("f1", "b5");
+    EXPECT_TRUE(g.thinking());
+    waitForEngine();
+    EXPECT_EQ(board.recordedPlies(), 6);
 }
 
 TEST_F(Window, GameFromASetUpPositionSavesAndLoadsBack) {
@@ -630,8 +685,7 @@ TEST_F(Window, GameFromASetUpPositionSavesAndLoadsBack) {
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QToolButton*>("promoteKnight")->click();
-        dialog->accept();
+        dialog->findChild<QPushButton*>("promoteKnight")->click();
     });
     drag("b7", "b8");
     ASSERT_EQ(board.recordedPlies(), 1);  // a knight cannot mate: the game is drawn
@@ -757,10 +811,12 @@ TEST_F(Window, FailedSaveSaysWhereAndWhy) {
             const QString path = QString::fromStdString(p);
             EXPECT_FALSE(pgn ? g.saveGamePgn(path) : g.saveGame(path)) << p;
             const QString prefix = "Cannot save the game to " + path + ": ";
-            EXPECT_TRUE(lastStatus().startsWith(prefix)) << lastStatus().toStdString();
-            EXPECT_GT(lastStatus().size(), prefix.size() + 3) << "no reason given";
+            const QString message = lastStatuses(2)[0];
+            EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
+            EXPECT_GT(message.size(), prefix.size() + 3) << "no reason given";
+            EXPECT_EQ(lastStatus(), "White to move");
             ASSERT_EQ(errors.size(), 1);
-            EXPECT_EQ(errors[0], lastStatus());
+            EXPECT_EQ(errors[0], message);
             EXPECT_TRUE(g.hasUnsavedMoves());
         }
     }
@@ -784,7 +840,7 @@ TEST_F(Window, SaveAsPgnWritesStandardPgn) {
                                                 "Qf3+ *\n")}) {
         EXPECT_NE(text.find(line), std::string::npos) << text;
     }
-    EXPECT_EQ(lastStatus(), "Saved the game to " + QString::fromStdString(path));
+    EXPECT_EQ(lastStatuses(2), QStringList({"Saved the game to " + QString::fromStdString(path), "Check: Black to move"}));
     EXPECT_FALSE(g.hasUnsavedMoves());
     // The board is the game's as before.
     EXPECT_EQ(board.recordedPlies(), 13);
@@ -824,22 +880,31 @@ TEST_F(Window, SettingsChosenDuringASearchApplyFromTheNextOne) {
     GUI& g = open();
     startLongSearch();
     const TransTable* table = engine.HashTable.get();
-    // The current side again: nothing changes, the search goes on.
+    const int search = g.searchNumber();
+    // The current side again: nothing changes, the search goes on, and its
+    // line follows the message.
     g.white->trigger();
     EXPECT_TRUE(g.thinking());
-    EXPECT_EQ(linesStartingWith("Tavrin is thinking"), 1);
-    EXPECT_EQ(lastStatus(), "Computer plays white");
+    EXPECT_EQ(g.searchNumber(), search);
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2), "Computer plays white");
+    EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
 
     g.ply5->trigger();
     EXPECT_TRUE(g.thinking());
     EXPECT_EQ(g.searchDepth, 5);
-    EXPECT_EQ(lastStatus(), "(from the next search: the search under way keeps its limits)");
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2),
+              "(from the next search: the search under way keeps its limits)");
     g.mb32->trigger();
     EXPECT_TRUE(g.thinking());
     EXPECT_EQ(engine.HashTable.get(), table);  // the running search keeps its table
-    EXPECT_EQ(lastStatus(), "hashsize is 32 megabytes from the next search");
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2), "hashsize is 32 megabytes from the next search");
+    EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
     EXPECT_EQ(g.tableGroup->checkedAction(), g.mb32);
-    EXPECT_EQ(linesStartingWith("Tavrin is thinking"), 1);
+    EXPECT_EQ(g.searchNumber(), search);
+    // What the search thinks goes on showing on the last line, not the first.
+    const QString first = statusLines().filter("Tavrin is thinking").first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatus().contains("depth"); }, 20000));
+    EXPECT_EQ(statusLines().filter("Tavrin is thinking").first(), first);
 
     // The next search: 5 plies and the new table.
     g.moveNow->trigger();
@@ -896,8 +961,38 @@ TEST_F(Window, HistoryShowsMoveNumbersAndMarksTheCurrentMove) {
     EXPECT_TRUE(g.theText2->toPlainText().isEmpty());
     EXPECT_EQ(current(), "");
     ASSERT_TRUE(writer.acceptMoves("e8d7 a1a7 d7e6"));
-    EXPECT_EQ(g.theText2->toPlainText(), "12... Kd7\n13. Ra7 Ke6");
+    EXPECT_EQ(g.theText2->toPlainText(), "12... Kd7\n13. Ra7+ Ke6");
     EXPECT_EQ(current(), "Ke6");
+}
+
+TEST_F(Window, HistoryIsInStandardNotationWithTheResult) {
+    // The pane writes checks, mates and promotions as other programs do, and
+    // the result once the game is over; the record keeps its own notation.
+    const struct {
+        const char* fen;
+        const char* moves;
+        const char* pane;
+        const char* entry;  // the record's last entry
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "1. Ra8# 1-0", "Ra8"},
+        {"5r2/6P1/7k/8/8/8/8/K7 w - - 0 1", "g7f8q", "1. gxf8=Q+", "gxf8Q"},
+        {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1d2", "1. Kxd2 1/2-1/2", "Kxd2"},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7", "4. Qxf7# 1-0", "Qxf7"},
+        {FenWriter::START, "f2f3 e7e5 g2g4 d8h4", "1. f3 e5\n2. g4 Qh4# 0-1", "Qh4"},
+    };
+    for (const auto& c : cases) {
+        board.acceptFen(c.fen);
+        GUI& g = open();
+        g.computerPlayer = 0;
+        ASSERT_TRUE(writer.acceptMoves(c.moves)) << c.moves;
+        EXPECT_EQ(g.theText2->toPlainText(), c.pane);
+        EXPECT_EQ(entry(board.recordedPlies() - 1), c.entry);
+        // The mark is on the last move, not on the result.
+        const auto marks = g.theText2->extraSelections();
+        ASSERT_EQ(marks.size(), 1);
+        EXPECT_FALSE(marks[0].cursor.selectedText().contains('-')) << marks[0].cursor.selectedText().toStdString();
+        gui.reset();
+    }
 }
 
 // ---- moving by clicks, flipping, hurrying the engine -------------------------------------------
@@ -943,8 +1038,11 @@ TEST_F(Window, FlipTurnsTheBoardWhicheverSideTheEnginePlays) {
     GUI& g = open();
     const auto whiteAtBottom = [&] { return view().Pos[sq("a1")]->geometry().y() > view().Pos[sq("h8")]->geometry().y(); };
     EXPECT_TRUE(whiteAtBottom());
+    EXPECT_TRUE(g.flip->isCheckable());
+    EXPECT_FALSE(g.flip->isChecked());
     g.flip->trigger();
     EXPECT_FALSE(whiteAtBottom());
+    EXPECT_TRUE(g.flip->isChecked());
     EXPECT_EQ(g.computerPlayer, Side::BLACK);
     EXPECT_FALSE(g.thinking());
     // Moves are still made on the squares as shown.
@@ -953,6 +1051,11 @@ TEST_F(Window, FlipTurnsTheBoardWhicheverSideTheEnginePlays) {
     waitForEngine();
     g.flip->trigger();
     EXPECT_TRUE(whiteAtBottom());
+    EXPECT_FALSE(g.flip->isChecked());
+    // The engine taking White turns the board, and the tick follows it.
+    g.white->trigger();
+    EXPECT_FALSE(whiteAtBottom());
+    EXPECT_TRUE(g.flip->isChecked());
 }
 
 TEST_F(Window, MoveNowPlaysTheBestMoveFoundSoFar) {
@@ -1160,7 +1263,7 @@ TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
         << lastStatus().toStdString();
     EXPECT_TRUE(view().Pos[sq("f7")]->isCheck());
     EXPECT_TRUE(view().Pos[sq("f3")]->isLastMove());
-    EXPECT_TRUE(g.theText2->toPlainText().endsWith("6. Nxf7 Kxf7\n7. Qf3"));
+    EXPECT_TRUE(g.theText2->toPlainText().endsWith("6. Nxf7 Kxf7\n7. Qf3+"));
     const QImage shot = g.grab().toImage();
     ASSERT_FALSE(shot.isNull());
     // Under a real display, TAVRIN_SCREENSHOT=docs/screenshot.png refreshes
