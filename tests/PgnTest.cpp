@@ -271,6 +271,37 @@ TEST(PgnReader, ReadsTheMainLineOfTheFirstGame) {
     EXPECT_EQ(PgnReader::read(cases[1].text).game.tag("White"), "A \"B\" C");
 }
 
+TEST(PgnReader, KeepsCommentsGlyphsVariationsAndTheResultAsNotes) {
+    const std::string text =
+        "[Event \"x\"]\r\n\r\n{A game\r\n  of two lines} 1.e4 {best by test} e5 ; to the end }\r\n"
+        "2. Nf3 $1 (2. f4 exf4 (2... d5) {a ) in a comment} 3. Nf3) 2... Nc6!? 3. Bb5 a6?! 4. Ba4 1-0\r\n";
+    const PgnRead r = PgnReader::read(text);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const PgnNotes& notes = r.game.notes;
+    EXPECT_EQ(notes.before, "{A game of two lines}");
+    EXPECT_EQ(notes.after, (std::vector<std::string>{"{best by test}", "{to the end}",
+                                                     "$1 (2. f4 exf4 (2... d5) {a ) in a comment} 3. Nf3)", "$5",
+                                                     "", "$6", ""}));
+    EXPECT_EQ(notes.result, "1-0");  // a resignation: the position does not tell it
+    EXPECT_EQ(PgnReader::read("1. e4 e5 *").game.notes.result, "");
+
+    // Written again, the notes read back as they were.
+    Board b;
+    HistoryWriter writer(b);
+    r.game.playOn(b);
+    const std::string written = PgnWriter::write(b, someTags(), notes);
+    for (const char* part : {"\n{A game of two lines} 1. e4 {best by test} 1... e5 {to the end} 2. Nf3 $1 (2.",
+                             "2... Nc6 $5 3. Bb5 a6 $6 4. Ba4\n1-0\n"}) {
+        EXPECT_NE(written.find(part), std::string::npos) << written;
+    }
+    const PgnRead again = PgnReader::read(written);
+    ASSERT_TRUE(again.ok()) << again.error << "\n" << written;
+    EXPECT_EQ(again.game.moves, r.game.moves);
+    EXPECT_EQ(again.game.notes.before, notes.before);
+    EXPECT_EQ(again.game.notes.after, notes.after);
+    EXPECT_EQ(again.game.notes.result, notes.result);
+}
+
 TEST(PgnReader, SaysWhereAndWhyATextCannotBeRead) {
     const struct {
         std::string text;

@@ -26,7 +26,9 @@ std::string tag(const char* name, const std::string& value) {
 class LineFiller {
 public:
     void add(const std::string& word) {
-        if (!line.empty() && line.size() + 1 + word.size() > MAX_LINE) {
+        // A line that starts with "%" is read past by readers: such a word
+        // stays on the line before, however long it grows.
+        if (!line.empty() && line.size() + 1 + word.size() > MAX_LINE && word[0] != '%') {
             text += line + '\n';
             line.clear();
         }
