@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -97,6 +98,10 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
                                      QMessageBox::Save);
     };
     showError = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tavrin"), text); };
+    askPlayerName = [this](const QString& current) {
+        return QInputDialog::getText(this, QStringLiteral("Player Name"), QStringLiteral("Your name in saved games:"),
+                                     QLineEdit::Normal, current);
+    };
 
     // Window searches print nothing on the console and are stopped by the
     // window alone; the console's lines are the window's to read meanwhile.
@@ -138,8 +143,10 @@ void GUI::buildMenus() {
     load->setShortcut(QKeySequence::Open);
     save = file->addAction(QStringLiteral("Save Game"));
     save->setShortcut(QKeySequence::Save);
+    saveAs = file->addAction(QStringLiteral("Save As…"));
     savePgn = file->addAction(QStringLiteral("Save as PGN"));
-    savePgn->setShortcut(QKeySequence::SaveAs);
+    // QKeySequence::SaveAs is empty on plain window managers.
+    savePgn->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     undo = file->addAction(QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
@@ -180,6 +187,8 @@ void GUI::buildMenus() {
     moveNow = options->addAction(QStringLiteral("Move Now"));
     moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     moveNow->setEnabled(false);
+    options->addSeparator();
+    playerNameItem = options->addAction(QStringLiteral("Player Name…"));
 
     flip = view->addAction(QStringLiteral("Flip Board"));
     flip->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -432,14 +441,20 @@ void GUI::actionPerformed(QAction* source) {
         if (!confirmDiscard()) return;
         stopEngine();
         waitingForPlayer = false;
+        currentFile.clear();
+        loadedPgn = {};
         Tavrin.newGame();
         markSaved();
         printText(QStringLiteral("New game"));
         afterMove();
     } else if (source == undo) {
         takeBack();
-    } else if (source == save || source == savePgn) {
+    } else if (source == save) {
+        saveToGameFile();
+    } else if (source == saveAs || source == savePgn) {
         saveThroughDialog(source == savePgn);
+    } else if (source == playerNameItem) {
+        choosePlayerName();
     } else if (source == load) {
         loadThroughDialog();
     } else if (source == moveNow) {

@@ -34,6 +34,8 @@
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
+#include "notation/PgnReader.h"
+#include "notation/PgnWriter.h"
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
 
@@ -74,16 +76,26 @@ public:
     // Redraws the move history and the board from the shared board.
     void updateBoard();
 
-    // Write the game to path, in the window's own record format or in PGN.
-    // A failure is reported in the status pane and by showError, naming the
-    // file and the reason; false then.
+    // Write the game to path, in the window's own record format or in PGN,
+    // which then is the game's file that Save Game writes to. A failure is
+    // reported in the status pane and by showError, naming the file and the
+    // reason; false then.
+    //
+    // The PGN of a game loaded from PGN keeps the file's tags and, on the
+    // moves not taken back since, its comments, glyphs and variations (and
+    // its result while no move changed); the other games get the seven
+    // tags, the person named by the Player Name setting.
     bool saveGame(const QString& path);
     bool saveGamePgn(const QString& path);
     // Reads a game (the window's format or PGN) and, when all of it can be
     // read, replaces the game in progress with it. Otherwise the game in
     // progress stays exactly as it was and the status pane says which line
-    // could not be read and why; false then.
+    // could not be read and why; false then. A file read is the game's file,
+    // saved to again in its own format: the window's when it has the
+    // window's empty tags and nothing a PGN game carries beside its moves.
     bool loadGame(const QString& path);
+    // The file Save Game writes to without asking, or an empty text.
+    const QString& gameFile() const { return currentFile; }
 
     // Whether the engine is searching its reply.
     bool thinking() const { return worker.joinable(); }
@@ -105,6 +117,11 @@ public:
     std::function<QMessageBox::StandardButton()> askToSave;
     // Shows a failure the person must not miss. Opens a message box unless replaced.
     std::function<void(const QString& text)> showError;
+    // Asks for the person's name, shown with the current one; an empty text
+    // when they cancel. Opens an input dialog unless replaced.
+    std::function<QString(const QString& current)> askPlayerName;
+    // The person's name in saved PGN ("Player" until one is set).
+    QString playerName() const;
 
     BoardView* thePanel;        // the board
     QWidget* thePanel2;         // the status pane: label over theText
@@ -116,11 +133,11 @@ public:
 
     QMenuBar* menu;
     QMenu *file, *difficulty, *transTable, *options, *view;
-    QAction *newGame, *save, *savePgn, *load, *exit, *undo;
+    QAction *newGame, *save, *saveAs, *savePgn, *load, *exit, *undo;
     QAction *ply4, *ply5, *ply6, *ply7;
     QAction *second1, *second2, *second5, *second10;
     QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
-    QAction *white, *black, *moveNow;
+    QAction *white, *black, *moveNow, *playerNameItem;
     QAction* flip;
     // The exclusive groups of the Difficulty, TransTable and side items; the
     // checked item is the setting in force.
@@ -205,11 +222,21 @@ private:
     // Asks to save unsaved moves before they are dropped; false when the
     // person cancels (or the save they asked for did not happen).
     bool confirmDiscard();
+    // Save Game: the game's file in its format, or, without one, a file the
+    // person chooses in the window's format.
+    bool saveToGameFile();
     bool saveThroughDialog(bool pgn);
     void loadThroughDialog();
-    bool writeFile(const QString& path, const std::string& content);
+    // A file dialog in the folder used last, remembered when a file is
+    // chosen; a name typed without an extension gets ".pgn" under the PGN
+    // filter. An empty text when cancelled.
+    QString askForFile(const QString& title, bool saving);
+    bool writeFile(const QString& path, const std::string& content, bool pgn);
     void markSaved();
     std::vector<int32_t> recordedMoves() const;
+    // The tags and notes for the game's PGN (see saveGamePgn).
+    void pgnTagsAndNotes(PgnTags& tags, PgnNotes& notes) const;
+    void choosePlayerName();
 
     BoardLink link{*this};
     StopFlag stopFlag;
@@ -225,6 +252,12 @@ private:
     bool loading = false;   // the record is being replayed: redraw once at the end
     // The game as last saved, loaded or started.
     std::vector<int32_t> savedMoves;
+    // The game's file and whether it is PGN; empty for a new game.
+    QString currentFile;
+    bool currentFileIsPgn = false;
+    // The PGN game loaded last, whose tags and notes its PGN keeps; no tags
+    // for a new game or one loaded from the window's own format.
+    PgnGame loadedPgn;
 
     std::array<Level, 8> levels{};
     std::array<TableSize, 6> tableSizes{};

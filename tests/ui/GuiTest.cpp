@@ -56,6 +56,8 @@ QT_END_NAMESPACE
 
 namespace {
 
+namespace fs = std::filesystem;
+
 int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
 
 constexpr const char* TAGS =
@@ -161,6 +163,19 @@ protected:
         gui->white->trigger();
         ASSERT_TRUE(gui->thinking());
     }
+    // Runs act and fails when a dialog opens meanwhile (and closes it).
+    void withoutDialog(const std::function<void()>& act) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = true;
+                w->close();
+            }
+        });
+        act();
+        QApplication::processEvents();  // the check runs now if nothing opened
+        EXPECT_FALSE(opened) << "a dialog opened";
+    }
     // Answers the next file dialog with path.
     void chooseFile(const std::string& path) {
         QTimer::singleShot(0, [path] {
@@ -215,15 +230,18 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
             if (!a->isSeparator()) texts << a->text();
         return texts;
     };
-    EXPECT_EQ(items(g.file), QStringList({"New Game", "Load Game", "Save Game", "Save as PGN", "Undo", "Exit"}));
+    EXPECT_EQ(items(g.file),
+              QStringList({"New Game", "Load Game", "Save Game", "Save As…", "Save as PGN", "Undo", "Exit"}));
     EXPECT_EQ(items(g.difficulty), QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds",
                                                 "5 Seconds", "10 Seconds"}));
     EXPECT_EQ(items(g.transTable), QStringList({"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes",
                                                 "128 Megabytes", "256 Megabytes"}));
-    EXPECT_EQ(items(g.options), QStringList({"Comp plays white", "Comp plays black", "Move Now"}));
+    EXPECT_EQ(items(g.options), QStringList({"Comp plays white", "Comp plays black", "Move Now", "Player Name…"}));
     EXPECT_EQ(items(g.view), QStringList({"Flip Board"}));
     EXPECT_EQ(g.newGame->shortcut(), QKeySequence(QKeySequence::New));
     EXPECT_EQ(g.undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    // Spelt out: the platform's Save As key is empty on plain window managers.
+    EXPECT_EQ(g.savePgn->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     for (QAction* a : {g.moveNow, g.flip}) EXPECT_FALSE(a->shortcut().isEmpty()) << a->text().toStdString();
     EXPECT_FALSE(g.moveNow->isEnabled());  // nothing to hurry while nobody thinks
 
@@ -587,24 +605,68 @@ TEST_F(Window, SaveWritesTheTagsThenTheRecord) {
     ASSERT_TRUE(g.saveGame(QString::fromStdString(path)));
     EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 ");
 
-    // Through the menu and its dialog, replacing a file's content.
+    // Save Game writes to that file again without asking, replacing its content.
     { std::ofstream(path) << "old content that is longer than the game\n"; }
+    writer.acceptMoves("b8c6");
+    withoutDialog([&] { g.save->trigger(); });
+    EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
+    EXPECT_EQ(lastStatuses(2), QStringList({"Saved the game to " + QString::fromStdString(path), "White to move"}));
+
+    // Save As asks; a cancelled dialog writes nothing.
+    QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
+    writer.acceptMoves("f1c4");
+    g.saveAs->trigger();
+    EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
+    EXPECT_TRUE(g.hasUnsavedMoves());
+
+    // A name typed without an extension gets ".pgn", and the file is the
+    // game's from then on, also for the question before a new game.
+    fs::create_directories(dir / "other");
+    chooseFile((dir / "other" / "named").string());
+    g.saveAs->trigger();
+    const std::string named = (dir / "other" / "named.pgn").string();
+    EXPECT_EQ(readFile(named), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \nBc4 ");
+    EXPECT_EQ(g.gameFile(), QString::fromStdString(named));
+    writer.acceptMoves("g8f6");
+    answer = QMessageBox::Save;
+    withoutDialog([&] { g.newGame->trigger(); });
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(readFile(named), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \nBc4 Nf6 \n");
+    EXPECT_TRUE(g.gameFile().isEmpty());  // a new game has no file yet
+
+    // The next dialog opens in the folder used last, also after a restart.
+    gui.reset();
+    open();
+    QString folder;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(dialog)->accept();
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
     });
-    writer.acceptMoves("b8c6");
-    g.save->trigger();
-    EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
+    gui->load->trigger();
+    EXPECT_EQ(folder, QString::fromStdString((dir / "other").string()));
+}
 
-    // A cancelled dialog writes nothing.
-    QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
-    writer.acceptMoves("f1c4");
-    g.save->trigger();
-    EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
+TEST_F(Window, SaveGameKeepsTheFormatOfTheFileLoaded) {
+    // A PGN file from elsewhere is saved again as PGN; the window's own
+    // record stays in its own format.
+    const std::string pgn = (dir / "from elsewhere.pgn").string();
+    { std::ofstream(pgn) << "[Event \"Club\"]\n[White \"Ann\"]\n\n1. e4 e5 *\n"; }
+    const std::string own = (dir / "own.pgn").string();
+    { std::ofstream(own) << TAGS << "e4 e5 \n"; }
+    GUI& g = open();
+    g.computerPlayer = 0;
+    for (const std::string& path : {pgn, own}) {
+        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+        drag("g1", "f3");
+        withoutDialog([&] { g.save->trigger(); });
+        const PgnRead back = PgnReader::read(readFile(path));
+        ASSERT_TRUE(back.ok()) << readFile(path);
+        EXPECT_EQ(back.game.moves.size(), 3u) << path;
+        EXPECT_EQ(back.game.tag("White"), path == pgn ? "Ann" : "") << readFile(path);
+    }
+    EXPECT_EQ(readFile(own), std::string(TAGS) + "e4 e5 \nNf3 ");
 }
 
 TEST_F(Window, SavedGameLoadsBackAsItWas) {
@@ -692,24 +754,23 @@ TEST_F(Window, GameFromASetUpPositionSavesAndLoadsBack) {
     const std::string fen = FenWriter::fen(board);
     const std::vector<std::string> played = record();
 
-    // Saved through the question before a new game, it loads back as the game
-    // that was saved; saved again through the menu, it is the same file.
-    const std::string asked = (dir / "asked.pgn").string();
+    // Saved through the question before a new game, to the file it came from
+    // (which holds nothing the window's format leaves out), it loads back as
+    // the game that was saved; saved again through the menu, it is the same file.
     answer = QMessageBox::Save;
-    chooseFile(asked);
-    g.newGame->trigger();
+    withoutDialog([&] { g.newGame->trigger(); });
     ASSERT_EQ(questions, 1);
-    const std::string text = readFile(asked);
+    const std::string text = readFile(source);
     EXPECT_EQ(text, "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n[White \"\"]\n[Black \"\"]\n"
                     "[SetUp \"1\"]\n[FEN \"7k/1P6/8/8/8/8/6K1/8 w - - 0 1\"]\nb8N ");
-    ASSERT_TRUE(g.loadGame(QString::fromStdString(asked))) << statusLines().join('\n').toStdString();
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(source))) << statusLines().join('\n').toStdString();
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(FenWriter::fen(board), fen);
     EXPECT_EQ(record(), played);
 
     const std::string path = (dir / "saved.pgn").string();
     chooseFile(path);
-    g.save->trigger();
+    g.saveAs->trigger();
     EXPECT_EQ(readFile(path), text);
 }
 
@@ -845,6 +906,70 @@ TEST_F(Window, SaveAsPgnWritesStandardPgn) {
     // The board is the game's as before.
     EXPECT_EQ(board.recordedPlies(), 13);
     EXPECT_TRUE(board.kingAttacked(Side::BLACK));
+}
+
+TEST_F(Window, SaveAsPgnKeepsWhatTheLoadedGameCarried) {
+    // Black resigned: the result is the file's, not the position's.
+    const std::string tags =
+        "[Event \"Club championship\"]\n[Site \"Leeds\"]\n[Date \"2024.03.09\"]\n[Round \"4\"]\n"
+        "[White \"Ann\"]\n[Black \"Bob\"]\n";
+    const std::string more = "[ECO \"C60\"]\n[Annotator \"Cy\"]\n";
+    const std::string path = (dir / "club.pgn").string();
+    { std::ofstream(path) << tags << "[Result \"1-0\"]\n" << more
+                          << "\n{Notes by Cy} 1. e4 {the king's pawn} e5 2. Nf3 $1 (2. f4 exf4) Nc6 3. Bb5 1-0\n"; }
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* result;
+        std::string movetext;
+    } cases[] = {
+        {"unchanged", [] {}, "1-0",
+         "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6\n3. Bb5 1-0\n"},
+        {"a move added", [&] { drag("a7", "a6"); }, "*",
+         "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6\n3. Bb5 a6 *\n"},
+        {"moves taken back and others played",
+         [&] {
+             gui->undo->trigger();
+             drag("g8", "f6");
+         },
+         "*",
+         "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nf6 *\n"},
+    };
+    for (const auto& c : cases) {
+        GUI& g = open();
+        g.computerPlayer = 0;  // the person moves both sides
+        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+        c.change();
+        const std::string saved = (dir / "saved.pgn").string();
+        chooseFile(saved);
+        g.savePgn->trigger();
+        EXPECT_EQ(readFile(saved), tags + "[Result \"" + c.result + "\"]\n" + more + "\n" + c.movetext) << c.name;
+        gui.reset();
+    }
+}
+
+TEST_F(Window, PlayerNameIsAskedRememberedAndSaved) {
+    GUI& g = open();
+    QString shown;
+    g.askPlayerName = [&](const QString& current) {
+        shown = current;
+        return QStringLiteral(" Dana ");
+    };
+    g.playerNameItem->trigger();
+    EXPECT_EQ(shown, "Player");
+    EXPECT_EQ(lastStatuses(2), QStringList({"Player name is Dana", "White to move"}));
+    g.askPlayerName = [](const QString&) { return QString(); };  // cancelled: the name stays
+    g.playerNameItem->trigger();
+    gui.reset();
+
+    open();
+    EXPECT_EQ(gui->playerName(), "Dana");
+    ASSERT_TRUE(writer.acceptMoves("e2e4"));
+    const std::string path = (dir / "named.pgn").string();
+    ASSERT_TRUE(gui->saveGamePgn(QString::fromStdString(path)));
+    const PgnRead back = PgnReader::read(readFile(path));
+    EXPECT_EQ(back.game.tag("White"), "Dana");
+    EXPECT_EQ(back.game.tag("Black"), "Tavrin (2 ply)");
 }
 
 // ---- what the status says ------------------------------------------------------------------
