@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "notation/FenWriter.h"
 #include "notation/HistoryWriter.h"
+#include "notation/PgnClock.h"
 #include "notation/PgnReader.h"
 #include "notation/PgnWriter.h"
 #include "notation/SanWriter.h"
@@ -185,6 +186,29 @@ TEST(PgnWriter, NotesFurtherTagsAndAGivenResult) {
         EXPECT_LT(next - at, 80u) << pgn.substr(at, next - at);
     }
     EXPECT_NE(pgn.find("{and more words} 1... e5 2. Nf3 *\n"), std::string::npos) << pgn;
+}
+
+TEST(PgnClock, TheClockGoesIntoTheMovesOneCommentAfterItsGlyphs) {
+    EXPECT_EQ(PgnClock::timeControl(180000, 2000), "180+2");
+    const struct {
+        const char* notes;
+        int64_t left;
+        const char* with;
+    } cases[] = {
+        {"", 272000, "{[%clk 0:04:32]}"},
+        {"", 3723999, "{[%clk 1:02:03]}"},
+        {"", -5, "{[%clk 0:00:00]}"},
+        {"{a thought}", 61000, "{[%clk 0:01:01] a thought}"},
+        {"{}", 61000, "{[%clk 0:01:01]}"},
+        {"$1", 61000, "$1 {[%clk 0:01:01]}"},
+        {"$1 $14 {why} (1. d4)", 61000, "$1 $14 {[%clk 0:01:01] why} (1. d4)"},
+        {"$2 (1. d4 {x})", 61000, "$2 {[%clk 0:01:01]} (1. d4 {x})"},
+    };
+    for (const auto& c : cases) {
+        std::string notes = c.notes;
+        PgnClock::addTo(notes, c.left);
+        EXPECT_EQ(notes, c.with) << c.notes;
+    }
 }
 
 TEST(PgnWriter, ResultsAfterDrawsAndLongGamesInShortLines) {
