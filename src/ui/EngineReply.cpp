@@ -2,12 +2,15 @@
 // it runs, Move Now, and taking moves back.
 
 #include <QAction>
+#include <algorithm>
+#include <climits>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "notation/FenWriter.h"
+#include "search/TimeBudget.h"
 #include "ui/EngineLine.h"
 #include "ui/GUI.h"
 
@@ -38,7 +41,14 @@ void GUI::startEngine() {
     thinkingLine = theText->document()->blockCount() - 1;
     stopFlag.raised = false;
     const int id = ++searchId;
-    const int depth = searchDepth, time = searchTime;
+    int depth = searchDepth, time = searchTime;
+    if (clockLevel()) {
+        // The budget a UCI front end's clock gets, from the engine's own clock.
+        depth = SearchLimits::NO_DEPTH_LIMIT;
+        time = static_cast<int>(std::min<int64_t>(
+            TimeBudget::forMove(gameClock.remaining(Tavrin.turn), gameClock.increment(), 40), INT32_MAX));
+    }
+    lastSearchTime = time;
     // Set while no worker runs; the worker only calls it.
     theSearch.onInfo = [this, id](const std::string& line) {
         QMetaObject::invokeMethod(this, [this, id, line] { engineInfo(id, line); }, Qt::QueuedConnection);
@@ -72,7 +82,10 @@ void GUI::engineFinished(int id, int32_t move) {
     worker.join();
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
-    if (move != 0) Tavrin.makeMove(move, true, true);
+    if (move != 0) {
+        Tavrin.makeMove(move, true, true);
+        pressClock();
+    }
     updateBoard();
     if (move == 0) {
         gameOff = true;
@@ -130,5 +143,14 @@ void GUI::takeBack() {
         Tavrin.unMake(Tavrin.recordedMove(Tavrin.recordedPlies() - 1), true, true);
     }
     printText(QStringLiteral("Took back ") + moves);
+    // Time spent on moves taken back cannot be given back fairly: the clocks stop.
+    gameClock.forgetFrom(Tavrin.recordedPlies());
+    timeResult.clear();
+    timeToken.clear();
+    if (gameClock.running() != 0 || (clockLevel() && gameOff)) {
+        gameClock.stop();
+        clockTick();
+        printText(QStringLiteral("The clocks are stopped: choose a time control to start them again"));
+    }
     afterMove();
 }

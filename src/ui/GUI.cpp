@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -30,6 +31,8 @@ const QString TIME_KEY = QStringLiteral("engine/time");
 const QString SIDE_KEY = QStringLiteral("engine/side");
 const QString TABLE_KEY = QStringLiteral("engine/tableMegabytes");
 const QString SIZE_KEY = QStringLiteral("window/size");
+const QString CLOCK_BASE_KEY = QStringLiteral("engine/clockBase");
+const QString CLOCK_INCREMENT_KEY = QStringLiteral("engine/clockIncrement");
 
 QString sideName(int side) { return side == Side::WHITE ? QStringLiteral("White") : QStringLiteral("Black"); }
 
@@ -56,6 +59,21 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
     layout->addWidget(thePanel, 3);
 
     auto* panes = new QVBoxLayout;
+    auto* clocks = new QHBoxLayout;
+    whiteClock = new QLabel(contentPane);
+    blackClock = new QLabel(contentPane);
+    whiteClock->setObjectName(QStringLiteral("whiteClock"));
+    blackClock->setObjectName(QStringLiteral("blackClock"));
+    for (QLabel* c : {whiteClock, blackClock}) {
+        QFont f = c->font();
+        f.setPointSizeF(f.pointSizeF() * 1.6);
+        f.setStyleHint(QFont::Monospace);
+        c->setFont(f);
+        c->setAlignment(Qt::AlignCenter);
+        c->hide();
+        clocks->addWidget(c);
+    }
+    panes->addLayout(clocks);
     thePanel2 = new QWidget(contentPane);
     auto* statusLayout = new QVBoxLayout(thePanel2);
     statusLayout->setContentsMargins(0, 0, 0, 0);
@@ -98,6 +116,11 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
                                      QMessageBox::Save);
     };
     showError = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tavrin"), text); };
+    askTimeControl = [this](const QString& current) {
+        return QInputDialog::getText(this, QStringLiteral("Custom Clock"),
+                                     QStringLiteral("Minutes for the game + seconds added a move:"), QLineEdit::Normal,
+                                     current);
+    };
     askPlayerName = [this](const QString& current) {
         return QInputDialog::getText(this, QStringLiteral("Player Name"), QStringLiteral("Your name in saved games:"),
                                      QLineEdit::Normal, current);
@@ -115,6 +138,14 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
     tickSettings();
     thePanel->setFlipped(computerPlayer == Side::WHITE);
     markSaved();
+
+    // The clocks are looked at ten times a second: tenths show under ten seconds.
+    clockTimer = new QTimer(this);
+    clockTimer->setInterval(100);
+    connect(clockTimer, &QTimer::timeout, this, &GUI::clockTick);
+    clockTimer->start();
+    if (clockLevel()) gameClock.start(Tavrin.turn);
+    clockTick();
 
     Tavrin.addObserver(&link);
     updateBoard();
@@ -163,6 +194,18 @@ void GUI::buildMenus() {
     second2 = difficulty->addAction(QStringLiteral("2 Seconds"));
     second5 = difficulty->addAction(QStringLiteral("5 Seconds"));
     second10 = difficulty->addAction(QStringLiteral("10 Seconds"));
+    difficulty->addSeparator();
+    game1 = difficulty->addAction(QStringLiteral("Game 1+0"));
+    game3 = difficulty->addAction(QStringLiteral("Game 3+2"));
+    game5 = difficulty->addAction(QStringLiteral("Game 5+3"));
+    game10 = difficulty->addAction(QStringLiteral("Game 10+5"));
+    game15 = difficulty->addAction(QStringLiteral("Game 15+10"));
+    customClock = difficulty->addAction(QStringLiteral("Custom Clock…"));
+    timeControls = {{{game1, 60000, 0},
+                     {game3, 180000, 2000},
+                     {game5, 300000, 3000},
+                     {game10, 600000, 5000},
+                     {game15, 900000, 10000}}};
     constexpr int NONE = SearchLimits::NO_TIME_LIMIT, ANY = SearchLimits::NO_DEPTH_LIMIT;
     levels = {{{ply4, 4, NONE, "Search Depth is 4 ply"},
                {ply5, 5, NONE, "Search Depth is 5 ply"},
@@ -196,6 +239,8 @@ void GUI::buildMenus() {
 
     levelGroup = new QActionGroup(this);
     for (const Level& l : levels) levelGroup->addAction(l.item)->setCheckable(true);
+    for (const TimeControl& t : timeControls) levelGroup->addAction(t.item)->setCheckable(true);
+    levelGroup->addAction(customClock)->setCheckable(true);
     tableGroup = new QActionGroup(this);
     for (const TableSize& t : tableSizes) tableGroup->addAction(t.item)->setCheckable(true);
     sideGroup = new QActionGroup(this);
@@ -217,6 +262,12 @@ void GUI::restoreSettings() {
             searchTime = time;
         }
     }
+    const qlonglong clockBase = settings.value(CLOCK_BASE_KEY, 0).toLongLong();
+    const qlonglong clockIncrement = settings.value(CLOCK_INCREMENT_KEY, 0).toLongLong();
+    if (clockBase > 0 && clockIncrement >= 0) {
+        gameClock.reset(clockBase, clockIncrement);
+        searchDepth = SearchLimits::NO_DEPTH_LIMIT;
+    }
     const int side = settings.value(SIDE_KEY, computerPlayer).toInt();
     if (side == Side::WHITE || side == Side::BLACK) computerPlayer = side;
     const int megabytes = settings.value(TABLE_KEY, 0).toInt();
@@ -234,7 +285,14 @@ void GUI::restoreSettings() {
 }
 
 void GUI::tickSettings() {
-    for (const Level& l : levels) l.item->setChecked(l.depth == searchDepth && l.time == searchTime);
+    for (const Level& l : levels) l.item->setChecked(!clockLevel() && l.depth == searchDepth && l.time == searchTime);
+    bool listed = false;
+    for (const TimeControl& t : timeControls) {
+        const bool on = clockLevel() && t.base == gameClock.base() && t.increment == gameClock.increment();
+        t.item->setChecked(on);
+        listed |= on;
+    }
+    customClock->setChecked(clockLevel() && !listed);
     const int megabytes = pendingTable != 0 ? pendingTable : SearchLimits::megabytesForHashBuckets(theSearch.HASHSIZE);
     for (const TableSize& t : tableSizes) t.item->setChecked(t.megabytes == megabytes);
     white->setChecked(computerPlayer == Side::WHITE);
@@ -243,6 +301,12 @@ void GUI::tickSettings() {
 }
 
 QString GUI::levelText() const {
+    if (clockLevel()) {
+        const int64_t base = gameClock.base();
+        const QString game = base % 60000 == 0 ? QStringLiteral("%1 min").arg(base / 60000)
+                                               : QStringLiteral("%1 s").arg(base / 1000.0);
+        return game + QStringLiteral(" + %1 s").arg(gameClock.increment() / 1000);
+    }
     if (searchTime == SearchLimits::NO_TIME_LIMIT) return QStringLiteral("%1 ply").arg(searchDepth);
     const int seconds = searchTime / 1000;
     return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
@@ -278,7 +342,7 @@ void GUI::updateBoard() {
         record += QString::fromStdString(history[i]);
     }
     const int lastEnd = record.size();
-    const std::string result = PgnWriter::result(Tavrin);
+    const std::string result = timeToken.empty() ? PgnWriter::result(Tavrin) : timeToken;
     if (!history.empty() && result != "*") record += QLatin1Char(' ') + QString::fromStdString(result);
     theText2->setPlainText(record);
     QList<QTextEdit::ExtraSelection> marks;
@@ -372,6 +436,7 @@ void GUI::dragDropEnd(int from, int to) {
     // Recorded: the move enters the record and the board's notice redraws.
     waitingForPlayer = false;
     Tavrin.makeMove(move, true, true);
+    pressClock();
     afterMove();
 }
 
@@ -381,6 +446,7 @@ void GUI::afterMove() {
     if (thinking()) return;
     const QString result = gameResult();
     gameOff = !result.isEmpty();
+    if (gameOff) gameClock.stop();
     if (!gameOff && Tavrin.turn == computerPlayer && !waitingForPlayer) {
         startEngine();
     } else {
@@ -413,6 +479,7 @@ QString GUI::stateText() {
 }
 
 QString GUI::gameResult() {
+    if (!timeResult.isEmpty()) return timeResult;
     std::array<int32_t, Global::MAX_MOVES> moves;
     switch (GameEnd::judge(Tavrin, theSearch.getLegalMoves(moves.data()) > 0)) {
         case GameEnd::NONE: return {};
@@ -435,6 +502,10 @@ void GUI::actionPerformed(QAction* source) {
     for (const TableSize& t : tableSizes) {
         if (source == t.item) return chooseTableSize(t.megabytes);
     }
+    for (const TimeControl& t : timeControls) {
+        if (source == t.item) return chooseTimeControl(t.base, t.increment);
+    }
+    if (source == customClock) return chooseCustomClock();
     if (source == white || source == black) {
         chooseSide(source == white ? Side::WHITE : Side::BLACK);
     } else if (source == newGame) {
@@ -443,8 +514,13 @@ void GUI::actionPerformed(QAction* source) {
         waitingForPlayer = false;
         currentFile.clear();
         loadedPgn = {};
+        timeResult.clear();
+        timeToken.clear();
         Tavrin.newGame();
         markSaved();
+        gameClock.reset(gameClock.base(), gameClock.increment());
+        if (clockLevel()) gameClock.start(Tavrin.turn);
+        clockTick();
         printText(QStringLiteral("New game"));
         afterMove();
     } else if (source == undo) {
@@ -472,12 +548,16 @@ void GUI::actionPerformed(QAction* source) {
 void GUI::chooseLevel(const Level& level) {
     // Each setting is written before its message; a search under way keeps the
     // limits it started with.
-    const bool change = level.depth != searchDepth || level.time != searchTime;
+    const bool change = clockLevel() || level.depth != searchDepth || level.time != searchTime;
     searchDepth = level.depth;
     searchTime = level.time;
     QSettings settings;
     settings.setValue(DEPTH_KEY, searchDepth);
     settings.setValue(TIME_KEY, searchTime);
+    // A level of its own for each move: the game is no longer played on clocks.
+    gameClock.reset(0, 0);
+    settings.setValue(CLOCK_BASE_KEY, 0);
+    clockTick();
     tickSettings();
     if (change && thinking()) {
         printText(QString::fromLatin1(level.message));

@@ -38,6 +38,7 @@
 #include "notation/PgnWriter.h"
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
+#include "ui/GameClock.h"
 
 class BoardView;
 class QAction;
@@ -46,6 +47,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class QTimer;
 
 class GUI : public QMainWindow {
     Q_OBJECT
@@ -65,6 +67,16 @@ public:
     int searchTime = SearchLimits::NO_TIME_LIMIT;
     // Set when the game has ended: no moves until a new game, a load or an undo.
     bool gameOff = false;
+    // The game's clocks. Their base is not 0 while the level is a time control
+    // (Difficulty > Game ...): then both sides play on them, the engine's
+    // search gets the budget a UCI "go wtime ..." gets (TimeBudget::forMove,
+    // 40 moves to go), and a flag fall ends the game. New Game starts them
+    // full; Undo stops them; a loaded game has them stopped until a time
+    // control is chosen.
+    GameClock gameClock;
+    bool clockLevel() const { return gameClock.base() > 0; }
+    // The time limit in ms the search under way or last started was given.
+    int searchLimit() const { return lastSearchTime; }
     // Set by a load: the engine does not move, even when it is to move, until
     // the person moves (for either side), chooses a side or presses Move Now.
     bool waitingForPlayer = false;
@@ -122,6 +134,9 @@ public:
     std::function<QString(const QString& current)> askPlayerName;
     // The person's name in saved PGN ("Player" until one is set).
     QString playerName() const;
+    // Asks for a time control as "minutes+seconds", shown with the current
+    // one; an empty text when cancelled. Opens an input dialog unless replaced.
+    std::function<QString(const QString& current)> askTimeControl;
 
     BoardView* thePanel;        // the board
     QWidget* thePanel2;         // the status pane: label over theText
@@ -130,12 +145,14 @@ public:
     QLabel* label2;             // "MOVE HISTORY"
     QPlainTextEdit* theText;    // the status messages, one a line
     QPlainTextEdit* theText2;   // the game record, one move number a line
+    QLabel *whiteClock, *blackClock;  // shown under a time control
 
     QMenuBar* menu;
     QMenu *file, *difficulty, *transTable, *options, *view;
     QAction *newGame, *save, *saveAs, *savePgn, *load, *exit, *undo;
     QAction *ply4, *ply5, *ply6, *ply7;
     QAction *second1, *second2, *second5, *second10;
+    QAction *game1, *game3, *game5, *game10, *game15, *customClock;
     QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
     QAction *white, *black, *moveNow, *playerNameItem;
     QAction* flip;
@@ -179,6 +196,11 @@ private:
         int depth, time;
         const char* message;
     };
+    // A time control item: the base for the game and the increment a move.
+    struct TimeControl {
+        QAction* item;
+        int64_t base, increment;
+    };
     // A TransTable item and its size.
     struct TableSize {
         QAction* item;
@@ -191,6 +213,16 @@ private:
     void chooseLevel(const Level& level);
     void chooseTableSize(int megabytes);
     void chooseSide(int side);
+
+    // The clocks (Clocks.cpp).
+    void chooseTimeControl(int64_t base, int64_t increment);
+    void chooseCustomClock();
+    // The running side's clock stops after its move, the other's runs.
+    void pressClock();
+    // Shows both clocks, the running one marked, and ends the game when it
+    // has run out.
+    void clockTick();
+    void flagFell();
     bool dragGestureRecognized(int from, uint64_t& targets);
     void dragDropEnd(int from, int to);
 
@@ -234,8 +266,10 @@ private:
     bool writeFile(const QString& path, const std::string& content, bool pgn);
     void markSaved();
     std::vector<int32_t> recordedMoves() const;
-    // The tags and notes for the game's PGN (see saveGamePgn).
+    // The tags and notes for the game's PGN (see saveGamePgn), with the
+    // clocks; those of the game loaded.
     void pgnTagsAndNotes(PgnTags& tags, PgnNotes& notes) const;
+    void loadedTagsAndNotes(PgnTags& tags, PgnNotes& notes) const;
     void choosePlayerName();
 
     BoardLink link{*this};
@@ -260,6 +294,13 @@ private:
     PgnGame loadedPgn;
 
     std::array<Level, 8> levels{};
+    std::array<TimeControl, 5> timeControls{};
+    QTimer* clockTimer = nullptr;
+    int lastSearchTime = 0;
+    // How the game ended on the clock ("White lost on time") and its PGN
+    // result; empty while no flag fell.
+    QString timeResult;
+    std::string timeToken;
     std::array<TableSize, 6> tableSizes{};
 
     // The legal moves of the side to move, taken when a piece is taken up.

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#include "notation/PgnClock.h"
 #include "notation/PgnReader.h"
 #include "notation/PgnWriter.h"
 #include "ui/GUI.h"
@@ -146,6 +147,24 @@ void GUI::choosePlayerName() {
 }
 
 void GUI::pgnTagsAndNotes(PgnTags& tags, PgnNotes& notes) const {
+    loadedTagsAndNotes(tags, notes);
+    notes.after.resize(static_cast<std::size_t>(Tavrin.recordedPlies()));
+    // The time control and each move's clock, for the moves played on it.
+    bool timed = gameClock.running() != 0;
+    for (int ply = 0; ply < Tavrin.recordedPlies(); ++ply) {
+        const std::optional<int64_t> left = gameClock.afterPly(ply);
+        if (!left) continue;
+        timed = true;
+        PgnClock::addTo(notes.after[static_cast<std::size_t>(ply)], *left);
+    }
+    if (timed) {
+        std::erase_if(tags.more, [](const auto& t) { return t.first == "TimeControl"; });
+        tags.more.emplace_back("TimeControl", PgnClock::timeControl(gameClock.base(), gameClock.increment()));
+    }
+    if (!timeToken.empty()) notes.result = timeToken;
+}
+
+void GUI::loadedTagsAndNotes(PgnTags& tags, PgnNotes& notes) const {
     if (loadedPgn.tags.empty()) {
         const QString engine = QStringLiteral("Tavrin (%1)").arg(levelText());
         const QString host = QSysInfo::machineHostName();
@@ -217,6 +236,10 @@ bool GUI::loadGame(const QString& path) {
     read.game.playOn(Tavrin);
     loading = false;
     waitingForPlayer = true;
+    timeResult.clear();
+    timeToken.clear();
+    gameClock.reset(gameClock.base(), gameClock.increment());
+    clockTick();
     markSaved();
     currentFile = path;
     currentFileIsPgn = !isWindowRecord(read.game);
@@ -224,6 +247,7 @@ bool GUI::loadGame(const QString& path) {
     updateBoard();
     const int moves = static_cast<int>(Tavrin.recordedPlies());
     printText(QStringLiteral("Loaded %1: %2 %3").arg(path).arg(moves).arg(moves == 1 ? "ply" : "plies"));
+    if (clockLevel()) printText(QStringLiteral("The clocks are stopped: choose a time control to start them"));
     afterMove();
     return true;
 }

@@ -39,11 +39,14 @@
 #include "notation/PgnReader.h"
 #include "search/Engine.h"
 #include "ui/BoardView.h"
+#include "search/TimeBudget.h"
 #include "ui/EngineLine.h"
 #include "ui/GUI.h"
+#include "ui/GameClock.h"
 #include "ui/Launch.h"
 #include "ui/PieceImages.h"
 #include "ui/PromotionDialog.h"
+#include "ui/TimeLoss.h"
 
 // Fontconfig keeps a cache for the life of the process; the leak checker of
 // the sanitizer build is told so.
@@ -232,8 +235,9 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
     };
     EXPECT_EQ(items(g.file),
               QStringList({"New Game", "Load Game", "Save Game", "Save As…", "Save as PGN", "Undo", "Exit"}));
-    EXPECT_EQ(items(g.difficulty), QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds",
-                                                "5 Seconds", "10 Seconds"}));
+    EXPECT_EQ(items(g.difficulty),
+              QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds", "5 Seconds", "10 Seconds",
+                           "Game 1+0", "Game 3+2", "Game 5+3", "Game 10+5", "Game 15+10", "Custom Clock…"}));
     EXPECT_EQ(items(g.transTable), QStringList({"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes",
                                                 "128 Megabytes", "256 Megabytes"}));
     EXPECT_EQ(items(g.options), QStringList({"Comp plays white", "Comp plays black", "Move Now", "Player Name…"}));
@@ -250,7 +254,7 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
         QActionGroup* group;
         QAction* ticked;
         int items;
-    } groups[] = {{g.levelGroup, g.ply4, 8}, {g.tableGroup, g.mb8, 6}, {g.sideGroup, g.black, 2}};
+    } groups[] = {{g.levelGroup, g.ply4, 14}, {g.tableGroup, g.mb8, 6}, {g.sideGroup, g.black, 2}};
     for (const auto& c : groups) {
         EXPECT_TRUE(c.group->isExclusive());
         EXPECT_EQ(c.group->actions().size(), c.items);
@@ -1405,6 +1409,231 @@ TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
     }
     g.moveNow->trigger();
     waitForEngine();
+}
+
+// ---- clocks -----------------------------------------------------------------------------------------
+
+TEST(GameClock, RunsForOneSideAndKeepsEachMovesTime) {
+    int64_t t = 1000;
+    GameClock clock;
+    clock.now = [&] { return t; };
+    clock.reset(60000, 2000);
+    EXPECT_EQ(clock.running(), 0);
+    clock.start(Side::WHITE);
+    t += 7500;
+    EXPECT_EQ(clock.remaining(Side::WHITE), 52500);
+    EXPECT_EQ(clock.remaining(Side::BLACK), 60000);
+    clock.press(0);  // White's move: its increment, Black's clock runs
+    EXPECT_EQ(clock.running(), Side::BLACK);
+    EXPECT_EQ(clock.afterPly(0), 54500);
+    t += 60000;
+    EXPECT_TRUE(clock.flagFell());
+    clock.stop();
+    EXPECT_EQ(clock.remaining(Side::BLACK), 0);
+    EXPECT_FALSE(clock.flagFell());  // stopped: nothing runs out
+    t += 5000;
+    EXPECT_EQ(clock.remaining(Side::WHITE), 54500);
+    clock.forgetFrom(0);
+    EXPECT_FALSE(clock.afterPly(0));
+}
+
+TEST(GameClock, ShowsTenthsUnderTenSecondsAndReadsTimeControls) {
+    const struct {
+        int64_t ms;
+        const char* shown;
+    } shown[] = {{272000, "4:32"}, {3900000, "1:05:00"}, {10000, "0:10"}, {9349, "0:09.3"}, {-40, "0:00.0"}};
+    for (const auto& c : shown) EXPECT_EQ(GameClock::display(c.ms), c.shown) << c.ms;
+
+    const struct {
+        const char* text;
+        bool ok;
+        int64_t base, increment;
+    } read[] = {{"3+2", true, 180000, 2000}, {"0.5+0", true, 30000, 0}, {"90+30", true, 5400000, 30000},
+                {"3", false, 0, 0},          {"0+5", false, 0, 0},      {"3+-1", false, 0, 0},
+                {"x+2", false, 0, 0},        {"3+2s", false, 0, 0},     {"+2", false, 0, 0}};
+    for (const auto& c : read) {
+        int64_t base = 0, increment = 0;
+        EXPECT_EQ(GameClock::parse(c.text, base, increment), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(base, c.base) << c.text;
+        EXPECT_EQ(increment, c.increment) << c.text;
+    }
+}
+
+TEST(TimeLoss, AKingWithAtMostOneMinorPieceCannotMate) {
+    const struct {
+        const char* fen;
+        bool black;  // whether Black can mate; White always can here
+    } cases[] = {{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", false},     {"4k1n1/8/8/8/8/8/8/R3K3 w - - 0 1", false},
+                 {"4kb2/8/8/8/8/8/8/R3K3 w - - 0 1", false},    {"4kbn1/8/8/8/8/8/8/R3K3 w - - 0 1", true},
+                 {"4k3/7p/8/8/8/8/8/R3K3 w - - 0 1", true},     {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", true},
+                 {"4kb2/2b5/8/8/8/8/8/R3K3 w - - 0 1", true}};
+    for (const auto& c : cases) {
+        Board b;
+        b.acceptFen(c.fen);
+        EXPECT_TRUE(TimeLoss::canMate(b, Side::WHITE)) << c.fen;
+        EXPECT_EQ(TimeLoss::canMate(b, Side::BLACK), c.black) << c.fen;
+    }
+}
+
+class Clocks : public Window {
+protected:
+    // The window with its clocks on a time the test moves on.
+    GUI& openTimed() {
+        GUI& g = open();
+        g.gameClock.now = [this] { return now; };
+        return g;
+    }
+    // Waits for the clocks' next look at the time to show text on a clock.
+    bool shows(QLabel* clock, const QString& text) {
+        return QTest::qWaitFor([&] { return clock->text() == text; }, 10000);
+    }
+    // Ends the engine's search, long under a clock, once it has a move.
+    void hurryEngine() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->thinking() || lastStatus().contains("depth"); }, 20000));
+        if (gui->thinking()) gui->moveNow->trigger();
+        waitForEngine();
+    }
+    int64_t now = 0;
+};
+
+TEST_F(Clocks, RunForTheSideToMoveAndTheEngineSpendsItsOwn) {
+    GUI& g = openTimed();
+    EXPECT_FALSE(g.whiteClock->isVisible());
+    g.game3->trigger();
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 3 min + 2 s");
+    EXPECT_EQ(g.levelGroup->checkedAction(), g.game3);
+    EXPECT_TRUE(g.whiteClock->isVisible());
+    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
+    now += 7000;
+    EXPECT_TRUE(shows(g.whiteClock, "White 2:53"));
+    EXPECT_EQ(g.blackClock->text(), "Black 3:00");
+
+    // White's move: its clock gains the increment; the engine's runs, and its
+    // search gets the UCI budget of its clock.
+    drag("e2", "e4");
+    ASSERT_TRUE(g.thinking());
+    EXPECT_EQ(g.gameClock.running(), Side::BLACK);
+    EXPECT_EQ(g.searchLimit(), TimeBudget::forMove(180000, 2000, 40));
+    now += 4000;
+    hurryEngine();
+    EXPECT_TRUE(shows(g.blackClock, "Black 2:58"));  // 180 - 4 + 2 seconds
+    EXPECT_EQ(g.whiteClock->text(), "White 2:55");
+    now += 9000;
+    drag("d2", "d4");
+    ASSERT_TRUE(g.thinking());
+    EXPECT_EQ(g.searchLimit(), TimeBudget::forMove(178000, 2000, 40));
+    hurryEngine();
+
+    // Saved as PGN: the time control and each move's clock, read back.
+    const std::string path = (dir / "timed.pgn").string();
+    ASSERT_TRUE(g.saveGamePgn(QString::fromStdString(path)));
+    const PgnRead back = PgnReader::read(readFile(path));
+    ASSERT_TRUE(back.ok()) << readFile(path);
+    EXPECT_EQ(back.game.tag("TimeControl"), "180+2");
+    EXPECT_EQ(back.game.notes.after,
+              (std::vector<std::string>{"{[%clk 0:02:55]}", "{[%clk 0:02:58]}", "{[%clk 0:02:48]}", "{[%clk 0:03:00]}"}));
+}
+
+TEST_F(Clocks, AFlagFallEndsTheGame) {
+    const struct {
+        const char* fen;
+        int engine;  // the side the engine plays
+        const char* message;
+        const char* result;
+    } cases[] = {
+        {FenWriter::START, Side::BLACK, "White lost on time", "0-1"},
+        {FenWriter::START, Side::WHITE, "White lost on time", "0-1"},  // dropped while it thinks
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", Side::BLACK, "Draw: White's time ran out and Black cannot mate",
+         "1/2-1/2"},
+    };
+    for (const auto& c : cases) {
+        board.acceptFen(c.fen);
+        GUI& g = openTimed();
+        g.computerPlayer = c.engine;  // set before the clock starts the engine
+        g.game1->trigger();
+        EXPECT_EQ(g.thinking(), c.engine == Side::WHITE) << c.message;
+        now += 60000;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g.gameOff; }, 10000)) << c.message;
+        EXPECT_FALSE(g.thinking());
+        EXPECT_EQ(board.recordedPlies(), 0);
+        EXPECT_EQ(lastStatus(), c.message);
+        EXPECT_EQ(g.whiteClock->text(), "White 0:00.0");
+        EXPECT_EQ(g.gameClock.running(), 0);
+        drag("e2", "e4");  // refused
+        EXPECT_EQ(board.recordedPlies(), 0);
+        const std::string path = (dir / "flag.pgn").string();
+        ASSERT_TRUE(g.saveGamePgn(QString::fromStdString(path)));
+        EXPECT_NE(readFile(path).find(std::string("[Result \"") + c.result + "\"]"), std::string::npos)
+            << readFile(path);
+        gui.reset();
+    }
+}
+
+TEST_F(Clocks, NewGameResetsThemUndoStopsThemAndALoadStartsWithout) {
+    GUI& g = openTimed();
+    g.game5->trigger();
+    now += 20000;
+    drag("e2", "e4");
+    hurryEngine();
+    ASSERT_EQ(board.recordedPlies(), 2);
+    ASSERT_EQ(g.gameClock.running(), Side::WHITE);
+
+    g.undo->trigger();
+    EXPECT_EQ(g.gameClock.running(), 0);
+    EXPECT_TRUE(statusLines().contains("The clocks are stopped: choose a time control to start them again"));
+    EXPECT_EQ(lastStatus(), "White to move");
+    now += 30000;
+    EXPECT_TRUE(shows(g.whiteClock, "White 4:43"));  // 300 - 20 + 3 seconds, standing still
+    drag("e2", "e4");
+    hurryEngine();
+    EXPECT_EQ(g.gameClock.running(), 0);
+
+    answer = QMessageBox::Discard;
+    g.newGame->trigger();
+    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
+    EXPECT_TRUE(shows(g.whiteClock, "White 5:00"));
+    EXPECT_EQ(g.blackClock->text(), "Black 5:00");
+
+    const std::string path = (dir / "game.pgn").string();
+    { std::ofstream(path) << "1. e4 e5 *\n"; }
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+    EXPECT_EQ(g.gameClock.running(), 0);
+    EXPECT_TRUE(statusLines().contains("The clocks are stopped: choose a time control to start them"));
+    g.game10->trigger();  // chosen: they start, full
+    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
+    EXPECT_TRUE(shows(g.blackClock, "Black 10:00"));
+
+    // A level for each move again: no clocks.
+    g.second1->trigger();
+    EXPECT_FALSE(g.clockLevel());
+    EXPECT_FALSE(g.whiteClock->isVisible());
+}
+
+TEST_F(Clocks, ACustomClockIsAskedForAndRemembered) {
+    GUI& g = openTimed();
+    QString shown;
+    g.askTimeControl = [&](const QString& current) {
+        shown = current;
+        return QStringLiteral("0.5+1");
+    };
+    g.customClock->trigger();
+    EXPECT_EQ(shown, "5+3");
+    EXPECT_EQ(g.gameClock.base(), 30000);
+    EXPECT_EQ(g.gameClock.increment(), 1000);
+    EXPECT_EQ(g.levelGroup->checkedAction(), g.customClock);
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 30 s + 1 s");
+    g.askTimeControl = [](const QString&) { return QStringLiteral("soon"); };
+    g.customClock->trigger();
+    EXPECT_EQ(lastStatuses(2)[0], "Cannot read the clock \"soon\": write minutes+seconds, as 3+2");
+    EXPECT_EQ(g.gameClock.base(), 30000);
+    EXPECT_EQ(g.levelGroup->checkedAction(), g.customClock);
+    gui.reset();
+
+    GUI& again = open();
+    EXPECT_EQ(again.gameClock.base(), 30000);
+    EXPECT_EQ(again.levelGroup->checkedAction(), again.customClock);
+    EXPECT_EQ(again.gameClock.running(), Side::WHITE);
 }
 
 // ---- launching from the console -----------------------------------------------------------------------
