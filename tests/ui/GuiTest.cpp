@@ -1379,13 +1379,16 @@ TEST_F(Window, PieceImagesShowBothColours) {
 
 TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
     // 7. Qf3+ of the fried liver: Black, the engine, is in check and thinks
-    // for up to ten seconds.
+    // on its clock of a 5 + 3 game, for about ten seconds.
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 f3g5 d7d5 e4d5 f6d5 g5f7 e8f7 d1f3"));
-    QSettings().setValue("engine/depth", 49);
-    QSettings().setValue("engine/time", 10000);
+    QSettings().setValue("engine/clockBase", 300000);
+    QSettings().setValue("engine/clockIncrement", 3000);
     GUI& g = open(false);
     g.resize(980, 660);
     ASSERT_TRUE(g.thinking());
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 5 min + 3 s");
+    EXPECT_EQ(g.gameClock.running(), Side::BLACK);
+    EXPECT_TRUE(g.blackClock->isVisible());
     // Several info lines may come in at once: any depth from 5 on will do.
     const QRegularExpression deep("^Check: Tavrin is thinking \\.\\.\\. depth ([5-9]|\\d\\d+), ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return deep.match(lastStatus()).hasMatch(); }, 20000))
