@@ -82,6 +82,7 @@ void GUI::engineFinished(int id, int32_t move) {
     worker.join();
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
+    if (gameClock.flagFell()) return flagFell();  // the move came too late
     if (move != 0) {
         Tavrin.makeMove(move, true, true);
         pressClock();

@@ -434,6 +434,8 @@ void GUI::dragDropEnd(int from, int to) {
     // meanwhile (a new game, a load) may have changed the position under it.
     if (!Tavrin.isLegal(move)) return;
     // Recorded: the move enters the record and the board's notice redraws.
+    // A move made after the flag fell, before the clocks were looked at, is too late.
+    if (gameClock.flagFell()) return flagFell();
     waitingForPlayer = false;
     Tavrin.makeMove(move, true, true);
     pressClock();

@@ -1571,6 +1571,17 @@ TEST_F(Clocks, AFlagFallEndsTheGame) {
             << readFile(path);
         gui.reset();
     }
+
+    // A move made once the time is up, before the clocks were looked at again,
+    // is too late: the game is lost without it.
+    board.newGame();
+    GUI& g = openTimed();
+    g.game1->trigger();
+    now += 60000;
+    drag("e2", "e4");
+    EXPECT_EQ(board.recordedPlies(), 0);
+    EXPECT_TRUE(g.gameOff);
+    EXPECT_TRUE(statusLines().contains("White lost on time"));
 }
 
 TEST_F(Clocks, NewGameResetsThemUndoStopsThemAndALoadStartsWithout) {
