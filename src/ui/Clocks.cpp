@@ -20,9 +20,7 @@ void GUI::chooseTimeControl(int64_t base, int64_t increment) {
     // in progress, which no longer waits after a load.
     gameClock.reset(base, increment);
     searchDepth = SearchLimits::NO_DEPTH_LIMIT;
-    QSettings settings;
-    settings.setValue(CLOCK_BASE_KEY, static_cast<qlonglong>(base));
-    settings.setValue(CLOCK_INCREMENT_KEY, static_cast<qlonglong>(increment));
+    rememberClock();
     tickSettings();
     waitingForPlayer = false;
     if (!gameOff) gameClock.start(Tavrin.turn);
@@ -34,6 +32,21 @@ void GUI::chooseTimeControl(int64_t base, int64_t increment) {
     } else {
         afterMove();
     }
+}
+
+void GUI::rememberClock() {
+    QSettings settings;
+    settings.setValue(CLOCK_BASE_KEY, static_cast<qlonglong>(gameClock.base()));
+    settings.setValue(CLOCK_INCREMENT_KEY, static_cast<qlonglong>(gameClock.increment()));
+}
+
+void GUI::restoreClock() {
+    QSettings settings;
+    const qlonglong base = settings.value(CLOCK_BASE_KEY, 0).toLongLong();
+    const qlonglong increment = settings.value(CLOCK_INCREMENT_KEY, 0).toLongLong();
+    if (base <= 0 || increment < 0) return;
+    gameClock.reset(base, increment);
+    searchDepth = SearchLimits::NO_DEPTH_LIMIT;
 }
 
 void GUI::chooseCustomClock() {

@@ -31,8 +31,6 @@ const QString TIME_KEY = QStringLiteral("engine/time");
 const QString SIDE_KEY = QStringLiteral("engine/side");
 const QString TABLE_KEY = QStringLiteral("engine/tableMegabytes");
 const QString SIZE_KEY = QStringLiteral("window/size");
-const QString CLOCK_BASE_KEY = QStringLiteral("engine/clockBase");
-const QString CLOCK_INCREMENT_KEY = QStringLiteral("engine/clockIncrement");
 
 QString sideName(int side) { return side == Side::WHITE ? QStringLiteral("White") : QStringLiteral("Black"); }
 
@@ -262,12 +260,7 @@ void GUI::restoreSettings() {
             searchTime = time;
         }
     }
-    const qlonglong clockBase = settings.value(CLOCK_BASE_KEY, 0).toLongLong();
-    const qlonglong clockIncrement = settings.value(CLOCK_INCREMENT_KEY, 0).toLongLong();
-    if (clockBase > 0 && clockIncrement >= 0) {
-        gameClock.reset(clockBase, clockIncrement);
-        searchDepth = SearchLimits::NO_DEPTH_LIMIT;
-    }
+    restoreClock();
     const int side = settings.value(SIDE_KEY, computerPlayer).toInt();
     if (side == Side::WHITE || side == Side::BLACK) computerPlayer = side;
     const int megabytes = settings.value(TABLE_KEY, 0).toInt();
@@ -558,7 +551,7 @@ void GUI::chooseLevel(const Level& level) {
     settings.setValue(TIME_KEY, searchTime);
     // A level of its own for each move: the game is no longer played on clocks.
     gameClock.reset(0, 0);
-    settings.setValue(CLOCK_BASE_KEY, 0);
+    rememberClock();
     clockTick();
     tickSettings();
     if (change && thinking()) {

@@ -216,6 +216,9 @@ private:
 
     // The clocks (Clocks.cpp).
     void chooseTimeControl(int64_t base, int64_t increment);
+    // The time control kept between runs (QSettings), as the level.
+    void rememberClock();
+    void restoreClock();
     void chooseCustomClock();
     // The running side's clock stops after its move, the other's runs.
     void pressClock();
