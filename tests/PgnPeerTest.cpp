@@ -17,6 +17,7 @@
 #include "board/Board.h"
 #include "board/GameEnd.h"
 #include "notation/FenWriter.h"
+#include "notation/PgnClock.h"
 #include "notation/HistoryWriter.h"
 #include "notation/PgnReader.h"
 #include "notation/PgnWriter.h"
@@ -131,6 +132,50 @@ TEST_F(PgnPeer, ChessJsReadsEveryGameWeWrite) {
     const auto [status, output] = runPeer("read '" + dir.string() + "'");
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("chess.js read " + std::to_string(GAMES) + " games"), std::string::npos) << output;
+}
+
+TEST_F(PgnPeer, ChessJsReadsTheClocksWeWrite) {
+    // Each move's clock, as the window writes it under a time control, beside
+    // a loaded game's comment on some of the moves.
+    Board board;
+    HistoryWriter writer(board);
+    Engine engine(board);
+    std::mt19937 random(7);
+    const struct {
+        int64_t base, increment;
+    } controls[] = {{60000, 0}, {180000, 2000}, {900000, 10000}, {5400000, 30000}};
+    for (int g = 0; g < 4; ++g) {
+        board.newGame();
+        PgnTags tags;
+        tags.more = {{"TimeControl", PgnClock::timeControl(controls[g].base, controls[g].increment)}};
+        PgnNotes notes;
+        std::vector<std::string> comments;
+        int64_t left[2] = {controls[g].base, controls[g].base};
+        std::array<int32_t, Global::MAX_MOVES> moves;
+        for (int ply = 0; ply < 60; ++ply) {
+            const int n = engine.getLegalMoves(moves.data());
+            if (n == 0 || GameEnd::judge(board, true) != GameEnd::NONE) break;
+            board.makeMove(moves[random() % n], true, true);
+            int64_t& mine = left[ply % 2];
+            mine = std::max<int64_t>(0, mine - static_cast<int64_t>(random() % 20000)) + controls[g].increment;
+            // A comment, glyphs and a variation that a loaded game may have had.
+            const char* had[] = {"", "{a thought}", "$1", "$2 {why} (1. a3)", "(1. h3)"};
+            std::string after = had[ply % 5];
+            PgnClock::addTo(after, mine);
+            const std::string clock = PgnClock::command(mine);
+            comments.push_back(ply % 5 == 1 ? clock + " a thought" : ply % 5 == 3 ? clock + " why" : clock);
+            notes.after.push_back(after);
+        }
+        const std::string name = "clock-" + std::to_string(g);
+        std::ofstream(dir / (name + ".pgn"), std::ios::binary) << PgnWriter::write(board, tags, notes);
+        std::ofstream(dir / (name + ".fen"), std::ios::binary) << FenWriter::fen(board) << '\n';
+        std::ofstream clk(dir / (name + ".clk"), std::ios::binary);
+        clk << tags.more[0].second << '\n';
+        for (const std::string& c : comments) clk << c << '\n';
+    }
+    const auto [status, output] = runPeer("read '" + dir.string() + "'");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("chess.js read 4 games"), std::string::npos) << output;
 }
 
 TEST_F(PgnPeer, WeReadEveryGameChessJsWrites) {

@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "notation/FenWriter.h"
 #include "notation/HistoryWriter.h"
+#include "notation/PgnClock.h"
 #include "notation/PgnReader.h"
 #include "notation/PgnWriter.h"
 #include "notation/SanWriter.h"
@@ -157,6 +158,59 @@ TEST(PgnWriter, SetUpGamesCarryTheirPositionAndNumbers) {
         << pgn;
 }
 
+TEST(PgnWriter, NotesFurtherTagsAndAGivenResult) {
+    Board b;
+    HistoryWriter writer(b);
+    b.newGame();
+    ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3"));
+    PgnTags tags = someTags();
+    tags.more = {{"TimeControl", "300+3"}, {"Annotator", "A \"quoted\" name"}};
+    PgnNotes notes;
+    notes.before = "{Opening}";
+    notes.after = {"$1 {best by test} (1. d4 d5)", ""};  // none for the third move
+    notes.result = "1-0";
+    EXPECT_EQ(PgnWriter::write(b, tags, notes),
+              "[Event \"Casual game\"]\n[Site \"here\"]\n[Date \"2026.12.21\"]\n[Round \"-\"]\n"
+              "[White \"Player\"]\n[Black \"Tavrin (4 ply)\"]\n[Result \"1-0\"]\n"
+              "[TimeControl \"300+3\"]\n[Annotator \"A \\\"quoted\\\" name\"]\n"
+              "\n{Opening} 1. e4 $1 {best by test} (1. d4 d5) 1... e5 2. Nf3 1-0\n");
+
+    // A long comment is broken at its blanks, and the lines stay short.
+    notes = {};
+    notes.after = {"{" + std::string(30, 'x')};
+    for (int i = 0; i < 40; ++i) notes.after[0] += " word";
+    notes.after[0] += "} {and more words}";
+    const std::string pgn = PgnWriter::write(b, someTags(), notes);
+    for (std::size_t at = 0, next; at < pgn.size(); at = next + 1) {
+        next = pgn.find('\n', at);
+        EXPECT_LT(next - at, 80u) << pgn.substr(at, next - at);
+    }
+    EXPECT_NE(pgn.find("{and more words} 1... e5 2. Nf3 *\n"), std::string::npos) << pgn;
+}
+
+TEST(PgnClock, TheClockGoesIntoTheMovesOneCommentAfterItsGlyphs) {
+    EXPECT_EQ(PgnClock::timeControl(180000, 2000), "180+2");
+    const struct {
+        const char* notes;
+        int64_t left;
+        const char* with;
+    } cases[] = {
+        {"", 272000, "{[%clk 0:04:32]}"},
+        {"", 3723999, "{[%clk 1:02:03]}"},
+        {"", -5, "{[%clk 0:00:00]}"},
+        {"{a thought}", 61000, "{[%clk 0:01:01] a thought}"},
+        {"{}", 61000, "{[%clk 0:01:01]}"},
+        {"$1", 61000, "$1 {[%clk 0:01:01]}"},
+        {"$1 $14 {why} (1. d4)", 61000, "$1 $14 {[%clk 0:01:01] why} (1. d4)"},
+        {"$2 (1. d4 {x})", 61000, "$2 {[%clk 0:01:01]} (1. d4 {x})"},
+    };
+    for (const auto& c : cases) {
+        std::string notes = c.notes;
+        PgnClock::addTo(notes, c.left);
+        EXPECT_EQ(notes, c.with) << c.notes;
+    }
+}
+
 TEST(PgnWriter, ResultsAfterDrawsAndLongGamesInShortLines) {
     const struct {
         const char* fen;
@@ -239,6 +293,37 @@ TEST(PgnReader, ReadsTheMainLineOfTheFirstGame) {
         EXPECT_EQ(recordedUci(b), c.moves) << c.text;
     }
     EXPECT_EQ(PgnReader::read(cases[1].text).game.tag("White"), "A \"B\" C");
+}
+
+TEST(PgnReader, KeepsCommentsGlyphsVariationsAndTheResultAsNotes) {
+    const std::string text =
+        "[Event \"x\"]\r\n\r\n{A game\r\n  of two lines} 1.e4 {best by test} e5 ; to the end }\r\n"
+        "2. Nf3 $1 (2. f4 exf4 (2... d5) {a ) in a comment} 3. Nf3) 2... Nc6!? 3. Bb5 a6?! 4. Ba4 1-0\r\n";
+    const PgnRead r = PgnReader::read(text);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const PgnNotes& notes = r.game.notes;
+    EXPECT_EQ(notes.before, "{A game of two lines}");
+    EXPECT_EQ(notes.after, (std::vector<std::string>{"{best by test}", "{to the end}",
+                                                     "$1 (2. f4 exf4 (2... d5) {a ) in a comment} 3. Nf3)", "$5",
+                                                     "", "$6", ""}));
+    EXPECT_EQ(notes.result, "1-0");  // a resignation: the position does not tell it
+    EXPECT_EQ(PgnReader::read("1. e4 e5 *").game.notes.result, "");
+
+    // Written again, the notes read back as they were.
+    Board b;
+    HistoryWriter writer(b);
+    r.game.playOn(b);
+    const std::string written = PgnWriter::write(b, someTags(), notes);
+    for (const char* part : {"\n{A game of two lines} 1. e4 {best by test} 1... e5 {to the end} 2. Nf3 $1 (2.",
+                             "2... Nc6 $5 3. Bb5 a6 $6 4. Ba4\n1-0\n"}) {
+        EXPECT_NE(written.find(part), std::string::npos) << written;
+    }
+    const PgnRead again = PgnReader::read(written);
+    ASSERT_TRUE(again.ok()) << again.error << "\n" << written;
+    EXPECT_EQ(again.game.moves, r.game.moves);
+    EXPECT_EQ(again.game.notes.before, notes.before);
+    EXPECT_EQ(again.game.notes.after, notes.after);
+    EXPECT_EQ(again.game.notes.result, notes.result);
 }
 
 TEST(PgnReader, SaysWhereAndWhyATextCannotBeRead) {

@@ -2,6 +2,7 @@
 
 #include "board/Board.h"
 #include "board/Squares.h"
+#include "notation/RecordWalk.h"
 
 namespace {
 
@@ -29,4 +30,10 @@ std::string FenWriter::fen(Board& board) {
     for (int field = 0; field < 3; ++field) at = text.find(' ', at) + 1;
     const size_t end = text.find(' ', at);
     return text.replace(at, end - at, passant(board));
+}
+
+std::string FenWriter::setUpFen(Board& board) {
+    std::string setUp;
+    RecordWalk::walk(board, [&](Board& b) { setUp = fen(b); }, [](Board&, int, int32_t) {});
+    return setUp;
 }

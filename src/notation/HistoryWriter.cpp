@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "board/Board.h"
+#include "notation/FenWriter.h"
 
 namespace {
 
@@ -124,11 +125,14 @@ void HistoryWriter::removeLastHistory() {
 
 void HistoryWriter::clearHistory() { history.clear(); }
 
-std::string HistoryWriter::savedGame() const {
+std::string HistoryWriter::savedGame() {
     std::string text;
-    for (const char* tag : {"Event", "Site", "Date", "Round", "White", "Black", "TimeControl", "Result"}) {
+    for (const char* tag : {"Event", "Site", "Date", "Round", "White", "Black"}) {
         text += std::string("[") + tag + " \"\"]\n";
     }
+    const std::string setUp = FenWriter::setUpFen(Tavrin);
+    text += setUp == FenWriter::START ? std::string("[TimeControl \"\"]\n[Result \"\"]\n")
+                                      : "[SetUp \"1\"]\n[FEN \"" + setUp + "\"]\n";
     for (const std::string& entry : history) text += entry;
     return text;
 }

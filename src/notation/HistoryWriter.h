@@ -47,8 +47,11 @@ public:
     const std::vector<std::string>& getHistory() const { return history; }
     // The saved-game file: eight tag lines with empty values (Event, Site, Date,
     // Round, White, Black, TimeControl, Result), then the record's entries as
-    // they are, with nothing after the last.
-    std::string savedGame() const;
+    // they are, with nothing after the last. A game that did not start from the
+    // usual position has [SetUp "1"] and [FEN "..."] in place of the last two
+    // tag lines, so that it reads back from where it started. The board is
+    // walked for its set-up position (see RecordWalk) and ends as it was.
+    std::string savedGame();
 
     // Plays a UCI move list ("e2e4 e7e5 ...") on the board with both flags set.
     // Stops at the first token that is not a move of the side to move that is

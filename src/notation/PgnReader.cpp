@@ -71,23 +71,34 @@ private:
             if (isSpace(c)) {
                 advance();
             } else if (c == ';') {
+                // Kept in braces, which cannot hold the "}" it may have.
+                const std::size_t start = pos + 1;
                 skipLine();
+                std::string text;
+                for (char t : slice(start, pos)) {
+                    if (t != '}') text += t;
+                }
+                comment(text);
             } else if (c == '$') {  // a numeric annotation glyph
+                const std::size_t start = pos;
                 advance();
                 while (!atEnd() && isDigit(peek())) advance();
+                if (pos - start > 1) note(slice(start, pos));
             } else if (c == '{') {
-                comment();
+                braceComment();
             } else if (c == '(') {
                 if (depth++ == 0) variationLine = line;
+                note("(");
                 advance();
             } else if (c == ')') {
                 if (depth == 0) fail(line, "a \")\" closes no variation");
                 --depth;
+                note(")");
                 advance();
             } else if (depth > 0) {
-                // Variations are read past; only their comments matter, which may hold ")".
+                // A variation is kept as its text; its moves are not played.
                 if (c == '[') fail(line, "a tag inside a variation");
-                word();
+                note(word());
             } else if (c == '[') {
                 if (inMoves) return;  // the next game's tags
                 tagPair();
@@ -97,11 +108,38 @@ private:
         }
     }
 
-    void comment() {
+    std::string_view slice(std::size_t from, std::size_t to) const { return text.substr(from, to - from); }
+
+    void braceComment() {
         const int opened = line;
+        const std::size_t start = pos + 1;
         while (!atEnd() && peek() != '}') advance();
         if (atEnd()) fail(opened, "the comment opened here is not closed");
+        comment(slice(start, pos));
         advance();
+    }
+
+    // A comment's words, one blank between them, in braces.
+    void comment(std::string_view words) {
+        std::string kept = "{";
+        bool blank = false;
+        for (char c : words) {
+            if (isSpace(c)) {
+                blank = kept.size() > 1;
+                continue;
+            }
+            if (blank) kept += ' ';
+            blank = false;
+            kept += c;
+        }
+        note(kept + "}");
+    }
+
+    // Adds an element to the notes of the last move played, or before the first.
+    void note(std::string_view element) {
+        std::string& to = result.game.notes.after.empty() ? result.game.notes.before : result.game.notes.after.back();
+        if (!to.empty() && to.back() != '(' && element != ")") to += ' ';
+        to += element;
     }
 
     std::string_view word() {
@@ -158,7 +196,10 @@ private:
     bool move(std::string_view w) {
         const int at = line;
         sawGame = true;
-        if (isResult(w)) return false;
+        if (isResult(w)) {
+            if (w != "*") result.game.notes.result = std::string(w);
+            return false;
+        }
         // A move number, "12." or "12...", with or without its move after it.
         std::size_t digits = 0;
         while (digits < w.size() && isDigit(w[digits])) ++digits;
@@ -168,8 +209,15 @@ private:
         }
         while (!w.empty() && w.front() == '.') w.remove_prefix(1);  // "..." standing alone
         // Annotation glyphs and check marks after the move, or standing alone.
-        while (!w.empty() && std::string_view("!?+#").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
-        if (w.empty() || w == "e.p.") return true;  // some writers mark an en passant capture so
+        std::string glyph;
+        while (!w.empty() && std::string_view("!?+#").find(w.back()) != std::string_view::npos) {
+            if (w.back() == '!' || w.back() == '?') glyph.insert(glyph.begin(), w.back());
+            w.remove_suffix(1);
+        }
+        if (w.empty() || w == "e.p.") {  // some writers mark an en passant capture so
+            if (!glyph.empty() && !result.game.notes.after.empty()) noteGlyph(glyph);
+            return true;
+        }
 
         std::string san(w);
         if (san == "0-0") san = "O-O";
@@ -181,7 +229,18 @@ private:
                          (board->turn == Side::WHITE ? "White" : "Black") + " at move " +
                          std::to_string(board->fullMoveNumber()));
         }
+        result.game.notes.after.emplace_back();
+        if (!glyph.empty()) noteGlyph(glyph);
         return true;
+    }
+
+    // A move's "!", "?", "!!", "??", "!?" or "?!" as the numeric glyph that
+    // means the same; other runs of them are dropped.
+    void noteGlyph(const std::string& glyph) {
+        static constexpr std::string_view GLYPHS[] = {"!", "?", "!!", "??", "!?", "?!"};
+        for (std::size_t i = 0; i < std::size(GLYPHS); ++i) {
+            if (glyph == GLYPHS[i]) note("$" + std::to_string(i + 1));
+        }
     }
 
     std::string_view text;

@@ -4,9 +4,12 @@
 // and the window's own saved record, which is a plainer form of the same text.
 //
 // The reader takes the tags, the set-up position of a [FEN "..."] tag, and the
-// moves of the main line: move numbers, check and mate marks, annotation glyphs
-// ("!?", "$1"), comments in braces or after ";", variations in parentheses and
-// the result token are read past. Only the first game of the text is read.
+// moves of the main line: move numbers and check and mate marks are read past;
+// annotation glyphs ("!?" as "$5", "$1"), comments in braces or after ";" (as
+// braces, blanks run together), variations in parentheses (as their text) and
+// a result other than "*" are kept as the game's notes, so that a writer can
+// give them back. Lines starting with "%" are read past. Only the first game
+// of the text is read.
 // Every move is resolved and played on a board of the reader's own, so a text
 // that cannot be read is found out before any game is touched.
 
@@ -16,12 +19,15 @@
 #include <utility>
 #include <vector>
 
+#include "notation/PgnNotes.h"
+
 class Board;
 
 struct PgnGame {
     std::vector<std::pair<std::string, std::string>> tags;  // in file order
     std::string fen;              // the set-up position; empty for the usual start
     std::vector<int32_t> moves;   // move words, legal one after another from it
+    PgnNotes notes;               // what stood beside the moves; after has one entry a move
 
     // The value of tag name, or an empty text.
     std::string tag(std::string_view name) const;

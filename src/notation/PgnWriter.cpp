@@ -1,15 +1,16 @@
 #include "notation/PgnWriter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "board/Board.h"
 #include "board/GameEnd.h"
 #include "notation/FenWriter.h"
+#include "notation/RecordWalk.h"
 #include "notation/SanWriter.h"
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr std::size_t MAX_LINE = 79;
 
 std::string tag(const char* name, const std::string& value) {
@@ -25,12 +26,23 @@ std::string tag(const char* name, const std::string& value) {
 class LineFiller {
 public:
     void add(const std::string& word) {
-        if (!line.empty() && line.size() + 1 + word.size() > MAX_LINE) {
+        // A line that starts with "%" is read past by readers: such a word
+        // stays on the line before, however long it grows.
+        if (!line.empty() && line.size() + 1 + word.size() > MAX_LINE && word[0] != '%') {
             text += line + '\n';
             line.clear();
         }
         if (!line.empty()) line += ' ';
         line += word;
+    }
+    // Each word of text on its own: a comment may go on on the next line.
+    void addWords(const std::string& words) {
+        std::size_t at = 0;
+        while (at < words.size()) {
+            const std::size_t end = std::min(words.find(' ', at), words.size());
+            if (end > at) add(words.substr(at, end - at));
+            at = end + 1;
+        }
     }
     std::string finish() { return line.empty() ? text : text + line + '\n'; }
 
@@ -49,28 +61,38 @@ std::string PgnWriter::result(Board& board) {
     }
 }
 
-std::string PgnWriter::write(Board& board, const PgnTags& tags) {
-    const int plies = board.recordedPlies();
-    std::vector<int32_t> moves(plies);
-    for (int i = 0; i < plies; ++i) moves[i] = board.recordedMove(i);
-    for (int i = plies - 1; i >= 0; --i) board.unMake(moves[i], false, false);
+std::vector<std::string> PgnWriter::sanMoves(Board& board) {
+    std::vector<std::string> moves;
+    RecordWalk::walk(
+        board, [](Board&) {}, [&](Board& b, int, int32_t move) { moves.push_back(SanWriter::san(b, move)); });
+    return moves;
+}
 
-    const std::string setup = FenWriter::fen(board);
+std::string PgnWriter::write(Board& board, const PgnTags& tags, const PgnNotes& notes) {
+    std::string setup;
     LineFiller movetext;
-    for (int i = 0; i < plies; ++i) {
-        const bool white = board.turn == Side::WHITE;
-        std::string word;
-        if (white || i == 0) word = std::to_string(board.fullMoveNumber()) + (white ? ". " : "... ");
-        word += SanWriter::san(board, moves[i]);
-        movetext.add(word);
-        board.makeMove(moves[i], false, false);
-    }
-    const std::string outcome = result(board);
+    movetext.addWords(notes.before);
+    bool afterNote = !notes.before.empty();
+    RecordWalk::walk(
+        board, [&](Board& b) { setup = FenWriter::fen(b); },
+        [&](Board& b, int i, int32_t move) {
+            const bool white = b.turn == Side::WHITE;
+            std::string word;
+            // Black's move takes its number again after a note, as after the set-up.
+            if (white || i == 0 || afterNote) word = std::to_string(b.fullMoveNumber()) + (white ? ". " : "... ");
+            word += SanWriter::san(b, move);
+            movetext.add(word);
+            const std::size_t ply = static_cast<std::size_t>(i);
+            afterNote = ply < notes.after.size() && !notes.after[ply].empty();
+            if (afterNote) movetext.addWords(notes.after[ply]);
+        });
+    const std::string outcome = notes.result.empty() ? result(board) : notes.result;
     movetext.add(outcome);
 
     std::string text = tag("Event", tags.event) + tag("Site", tags.site) + tag("Date", tags.date) +
                        tag("Round", tags.round) + tag("White", tags.white) + tag("Black", tags.black) +
                        tag("Result", outcome);
-    if (setup != START_FEN) text += tag("SetUp", "1") + tag("FEN", setup);
+    if (setup != FenWriter::START) text += tag("SetUp", "1") + tag("FEN", setup);
+    for (const auto& [name, value] : tags.more) text += tag(name.c_str(), value);
     return text + '\n' + movetext.finish();
 }

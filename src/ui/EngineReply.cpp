@@ -2,12 +2,15 @@
 // it runs, Move Now, and taking moves back.
 
 #include <QAction>
+#include <algorithm>
+#include <climits>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "notation/FenWriter.h"
+#include "search/TimeBudget.h"
 #include "ui/EngineLine.h"
 #include "ui/GUI.h"
 
@@ -36,10 +39,16 @@ void GUI::startEngine() {
     printText(Tavrin.kingAttacked(Tavrin.turn) ? QStringLiteral("Check: Tavrin is thinking ...")
                                                : QStringLiteral("Tavrin is thinking ..."));
     thinkingLine = theText->document()->blockCount() - 1;
-    moveNow->setEnabled(true);
     stopFlag.raised = false;
     const int id = ++searchId;
-    const int depth = searchDepth, time = searchTime;
+    int depth = searchDepth, time = searchTime;
+    if (clockLevel()) {
+        // The budget a UCI front end's clock gets, from the engine's own clock.
+        depth = SearchLimits::NO_DEPTH_LIMIT;
+        time = static_cast<int>(std::min<int64_t>(
+            TimeBudget::forMove(gameClock.remaining(Tavrin.turn), gameClock.increment(), 40), INT32_MAX));
+    }
+    lastSearchTime = time;
     // Set while no worker runs; the worker only calls it.
     theSearch.onInfo = [this, id](const std::string& line) {
         QMetaObject::invokeMethod(this, [this, id, line] { engineInfo(id, line); }, Qt::QueuedConnection);
@@ -50,6 +59,7 @@ void GUI::startEngine() {
         const int32_t move = theSearch.search(false, depth, time);
         QMetaObject::invokeMethod(this, [this, id, move] { engineFinished(id, move); }, Qt::QueuedConnection);
     });
+    refreshItems();
 }
 
 void GUI::engineInfo(int id, const std::string& line) {
@@ -72,8 +82,11 @@ void GUI::engineFinished(int id, int32_t move) {
     worker.join();
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
-    moveNow->setEnabled(false);
-    if (move != 0) Tavrin.makeMove(move, true, true);
+    if (gameClock.flagFell()) return flagFell();  // the move came too late
+    if (move != 0) {
+        Tavrin.makeMove(move, true, true);
+        pressClock();
+    }
     updateBoard();
     if (move == 0) {
         gameOff = true;
@@ -91,30 +104,33 @@ void GUI::stopEngine() {
     ++searchId;  // its queued finish and info lines are stale now
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
-    moveNow->setEnabled(false);
     updateBoard();
 }
 
 void GUI::moveNowChosen() {
     if (!thinking()) {
-        printText(QStringLiteral("Tavrin is not thinking"));
+        // After a load the engine waits for this to take its side's move.
+        if (waitingForPlayer && !gameOff && Tavrin.turn == computerPlayer) {
+            waitingForPlayer = false;
+            printText(QStringLiteral("Move now: Tavrin takes its move"));
+            afterMove();
+            return;
+        }
+        tell(QStringLiteral("Tavrin is not thinking"));
         return;
     }
     // The search ends at its next look at the flag and plays the best move it
     // has; its finish arrives as usual.
     stopFlag.raised = true;
-    printText(QStringLiteral("Move now: Tavrin plays the best move it has found"));
+    tell(QStringLiteral("Move now: Tavrin plays the best move it has found"));
 }
 
 void GUI::takeBack() {
     // Takes back the person's last move and the engine's reply to it, so that
     // the person is to move again. A search under way is dropped first.
     stopEngine();
-    const int person = -computerPlayer;
     const int plies = Tavrin.recordedPlies();
-    // The side that made the last move is the one not to move now.
-    const int lastMover = -Tavrin.turn;
-    const int count = lastMover == person ? 1 : 2;
+    const int count = pliesToTakeBack();
     if (plies < count) {
         printText(QStringLiteral("Nothing to take back"));
         afterMove();
@@ -128,5 +144,14 @@ void GUI::takeBack() {
         Tavrin.unMake(Tavrin.recordedMove(Tavrin.recordedPlies() - 1), true, true);
     }
     printText(QStringLiteral("Took back ") + moves);
+    // Time spent on moves taken back cannot be given back fairly: the clocks stop.
+    gameClock.forgetFrom(Tavrin.recordedPlies());
+    timeResult.clear();
+    timeToken.clear();
+    if (gameClock.running() != 0 || (clockLevel() && gameOff)) {
+        gameClock.stop();
+        clockTick();
+        printText(QStringLiteral("The clocks are stopped: choose a time control to start them again"));
+    }
     afterMove();
 }

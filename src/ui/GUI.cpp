@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -12,10 +13,13 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "board/GameEnd.h"
 #include "notation/FenWriter.h"
+#include "notation/PgnWriter.h"
 #include "ui/BoardView.h"
 #include "ui/PromotionDialog.h"
 
@@ -53,6 +57,21 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
     layout->addWidget(thePanel, 3);
 
     auto* panes = new QVBoxLayout;
+    auto* clocks = new QHBoxLayout;
+    whiteClock = new QLabel(contentPane);
+    blackClock = new QLabel(contentPane);
+    whiteClock->setObjectName(QStringLiteral("whiteClock"));
+    blackClock->setObjectName(QStringLiteral("blackClock"));
+    for (QLabel* c : {whiteClock, blackClock}) {
+        QFont f = c->font();
+        f.setPointSizeF(f.pointSizeF() * 1.6);
+        f.setStyleHint(QFont::Monospace);
+        c->setFont(f);
+        c->setAlignment(Qt::AlignCenter);
+        c->hide();
+        clocks->addWidget(c);
+    }
+    panes->addLayout(clocks);
     thePanel2 = new QWidget(contentPane);
     auto* statusLayout = new QVBoxLayout(thePanel2);
     statusLayout->setContentsMargins(0, 0, 0, 0);
@@ -95,6 +114,15 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
                                      QMessageBox::Save);
     };
     showError = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tavrin"), text); };
+    askTimeControl = [this](const QString& current) {
+        return QInputDialog::getText(this, QStringLiteral("Custom Clock"),
+                                     QStringLiteral("Minutes for the game + seconds added a move:"), QLineEdit::Normal,
+                                     current);
+    };
+    askPlayerName = [this](const QString& current) {
+        return QInputDialog::getText(this, QStringLiteral("Player Name"), QStringLiteral("Your name in saved games:"),
+                                     QLineEdit::Normal, current);
+    };
 
     // Window searches print nothing on the console and are stopped by the
     // window alone; the console's lines are the window's to read meanwhile.
@@ -108,6 +136,14 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
     tickSettings();
     thePanel->setFlipped(computerPlayer == Side::WHITE);
     markSaved();
+
+    // The clocks are looked at ten times a second: tenths show under ten seconds.
+    clockTimer = new QTimer(this);
+    clockTimer->setInterval(100);
+    connect(clockTimer, &QTimer::timeout, this, &GUI::clockTick);
+    clockTimer->start();
+    if (clockLevel()) gameClock.start(Tavrin.turn);
+    clockTick();
 
     Tavrin.addObserver(&link);
     updateBoard();
@@ -136,8 +172,10 @@ void GUI::buildMenus() {
     load->setShortcut(QKeySequence::Open);
     save = file->addAction(QStringLiteral("Save Game"));
     save->setShortcut(QKeySequence::Save);
+    saveAs = file->addAction(QStringLiteral("Save As…"));
     savePgn = file->addAction(QStringLiteral("Save as PGN"));
-    savePgn->setShortcut(QKeySequence::SaveAs);
+    // QKeySequence::SaveAs is empty on plain window managers.
+    savePgn->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     undo = file->addAction(QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
@@ -154,6 +192,18 @@ void GUI::buildMenus() {
     second2 = difficulty->addAction(QStringLiteral("2 Seconds"));
     second5 = difficulty->addAction(QStringLiteral("5 Seconds"));
     second10 = difficulty->addAction(QStringLiteral("10 Seconds"));
+    difficulty->addSeparator();
+    game1 = difficulty->addAction(QStringLiteral("Game 1+0"));
+    game3 = difficulty->addAction(QStringLiteral("Game 3+2"));
+    game5 = difficulty->addAction(QStringLiteral("Game 5+3"));
+    game10 = difficulty->addAction(QStringLiteral("Game 10+5"));
+    game15 = difficulty->addAction(QStringLiteral("Game 15+10"));
+    customClock = difficulty->addAction(QStringLiteral("Custom Clock…"));
+    timeControls = {{{game1, 60000, 0},
+                     {game3, 180000, 2000},
+                     {game5, 300000, 3000},
+                     {game10, 600000, 5000},
+                     {game15, 900000, 10000}}};
     constexpr int NONE = SearchLimits::NO_TIME_LIMIT, ANY = SearchLimits::NO_DEPTH_LIMIT;
     levels = {{{ply4, 4, NONE, "Search Depth is 4 ply"},
                {ply5, 5, NONE, "Search Depth is 5 ply"},
@@ -178,12 +228,17 @@ void GUI::buildMenus() {
     moveNow = options->addAction(QStringLiteral("Move Now"));
     moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     moveNow->setEnabled(false);
+    options->addSeparator();
+    playerNameItem = options->addAction(QStringLiteral("Player Name…"));
 
     flip = view->addAction(QStringLiteral("Flip Board"));
     flip->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    flip->setCheckable(true);
 
     levelGroup = new QActionGroup(this);
     for (const Level& l : levels) levelGroup->addAction(l.item)->setCheckable(true);
+    for (const TimeControl& t : timeControls) levelGroup->addAction(t.item)->setCheckable(true);
+    levelGroup->addAction(customClock)->setCheckable(true);
     tableGroup = new QActionGroup(this);
     for (const TableSize& t : tableSizes) tableGroup->addAction(t.item)->setCheckable(true);
     sideGroup = new QActionGroup(this);
@@ -205,6 +260,7 @@ void GUI::restoreSettings() {
             searchTime = time;
         }
     }
+    restoreClock();
     const int side = settings.value(SIDE_KEY, computerPlayer).toInt();
     if (side == Side::WHITE || side == Side::BLACK) computerPlayer = side;
     const int megabytes = settings.value(TABLE_KEY, 0).toInt();
@@ -222,7 +278,14 @@ void GUI::restoreSettings() {
 }
 
 void GUI::tickSettings() {
-    for (const Level& l : levels) l.item->setChecked(l.depth == searchDepth && l.time == searchTime);
+    for (const Level& l : levels) l.item->setChecked(!clockLevel() && l.depth == searchDepth && l.time == searchTime);
+    bool listed = false;
+    for (const TimeControl& t : timeControls) {
+        const bool on = clockLevel() && t.base == gameClock.base() && t.increment == gameClock.increment();
+        t.item->setChecked(on);
+        listed |= on;
+    }
+    customClock->setChecked(clockLevel() && !listed);
     const int megabytes = pendingTable != 0 ? pendingTable : SearchLimits::megabytesForHashBuckets(theSearch.shared.HASHSIZE);
     for (const TableSize& t : tableSizes) t.item->setChecked(t.megabytes == megabytes);
     white->setChecked(computerPlayer == Side::WHITE);
@@ -231,6 +294,12 @@ void GUI::tickSettings() {
 }
 
 QString GUI::levelText() const {
+    if (clockLevel()) {
+        const int64_t base = gameClock.base();
+        const QString game = base % 60000 == 0 ? QStringLiteral("%1 min").arg(base / 60000)
+                                               : QStringLiteral("%1 s").arg(base / 1000.0);
+        return game + QStringLiteral(" + %1 s").arg(gameClock.increment() / 1000);
+    }
     if (searchTime == SearchLimits::NO_TIME_LIMIT) return QStringLiteral("%1 ply").arg(searchDepth);
     const int seconds = searchTime / 1000;
     return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
@@ -244,8 +313,10 @@ void GUI::printText(const QString& text) {
 }
 
 void GUI::updateBoard() {
-    // One move number a line; the last move marked, as on the board.
-    const std::vector<std::string>& history = writer.getHistory();
+    // One move number a line; the last move marked, as on the board. The
+    // notation walks the board, which no search reads meanwhile: the board
+    // changes only while none runs.
+    const std::vector<std::string> history = PgnWriter::sanMoves(Tavrin);
     QString record;
     int lastStart = 0;
     for (std::size_t i = 0; i < history.size(); ++i) {
@@ -261,15 +332,18 @@ void GUI::updateBoard() {
             record += QLatin1Char(' ');
         }
         lastStart = record.size();
-        record += QString::fromStdString(history[i]).trimmed();
+        record += QString::fromStdString(history[i]);
     }
+    const int lastEnd = record.size();
+    const std::string result = timeToken.empty() ? PgnWriter::result(Tavrin) : timeToken;
+    if (!history.empty() && result != "*") record += QLatin1Char(' ') + QString::fromStdString(result);
     theText2->setPlainText(record);
     QList<QTextEdit::ExtraSelection> marks;
     if (!history.empty()) {
         QTextEdit::ExtraSelection current;
         current.cursor = QTextCursor(theText2->document());
         current.cursor.setPosition(lastStart);
-        current.cursor.setPosition(record.size(), QTextCursor::KeepAnchor);
+        current.cursor.setPosition(lastEnd, QTextCursor::KeepAnchor);
         current.format.setBackground(QColor(246, 238, 130));
         current.format.setFontWeight(QFont::Bold);
         marks << current;
@@ -287,22 +361,41 @@ void GUI::updateBoard() {
     }
     const int king = Tavrin.turn == Side::WHITE ? Piece::WKING : Piece::BKING;
     thePanel->setCheck(Tavrin.kingAttacked(Tavrin.turn) ? Board::getPos(Tavrin.pieceBoard[king]) : -1);
+    refreshItems();
+}
+
+void GUI::tell(const QString& text) {
+    printText(text);
+    printStanding();
+}
+
+int GUI::pliesToTakeBack() const {
+    // The side that made the last move is the one not to move now.
+    return -Tavrin.turn == -computerPlayer ? 1 : 2;
+}
+
+void GUI::refreshItems() {
+    undo->setEnabled(Tavrin.recordedPlies() >= pliesToTakeBack());
+    moveNow->setEnabled(thinking() || (waitingForPlayer && !gameOff && Tavrin.turn == computerPlayer));
+    flip->setChecked(thePanel->isFlipped());
 }
 
 // ---- the person's move ------------------------------------------------------------
 
 bool GUI::dragGestureRecognized(int from, uint64_t& targets) {
     if (thinking()) {
-        printText(QStringLiteral("Tavrin is thinking: wait for its move"));
+        tell(QStringLiteral("Tavrin is thinking: wait for its move"));
         return false;
     }
     if (gameOff) {
-        printText(QStringLiteral("The game is over: start a new game, load one or undo"));
+        tell(QStringLiteral("The game is over: start a new game, load one or undo"));
         return false;
     }
     const int piece = Tavrin.piece_in_square[from];
     const int colourToMove = Tavrin.turn == Side::WHITE ? 0 : 1;
-    if (Tavrin.turn == computerPlayer || piece < 0 || Piece::colour(piece) != colourToMove) return false;
+    // While the engine waits after a load, the person may move for it.
+    if (Tavrin.turn == computerPlayer && !waitingForPlayer) return false;
+    if (piece < 0 || Piece::colour(piece) != colourToMove) return false;
 
     legalCount = theSearch.getLegalMoves(legal.data());
     targets = 0;
@@ -334,7 +427,11 @@ void GUI::dragDropEnd(int from, int to) {
     // meanwhile (a new game, a load) may have changed the position under it.
     if (!Tavrin.isLegal(move)) return;
     // Recorded: the move enters the record and the board's notice redraws.
+    // A move made after the flag fell, before the clocks were looked at, is too late.
+    if (gameClock.flagFell()) return flagFell();
+    waitingForPlayer = false;
     Tavrin.makeMove(move, true, true);
+    pressClock();
     afterMove();
 }
 
@@ -344,11 +441,29 @@ void GUI::afterMove() {
     if (thinking()) return;
     const QString result = gameResult();
     gameOff = !result.isEmpty();
-    if (!gameOff && Tavrin.turn == computerPlayer) {
+    if (gameOff) gameClock.stop();
+    if (!gameOff && Tavrin.turn == computerPlayer && !waitingForPlayer) {
         startEngine();
     } else {
-        printText(stateText());
+        printStanding();
     }
+    refreshItems();
+}
+
+void GUI::printStanding() {
+    if (thinking()) {
+        // The search's progress goes on on the repeated line.
+        if (thinkingLine >= 0) {
+            printText(theText->document()->findBlockByNumber(thinkingLine).text());
+            thinkingLine = theText->document()->blockCount() - 1;
+        }
+        return;
+    }
+    QString text = stateText();
+    if (waitingForPlayer && !gameOff && Tavrin.turn == computerPlayer) {
+        text += QStringLiteral(" (Tavrin waits: move for it, choose its side again or press Move Now)");
+    }
+    printText(text);
 }
 
 QString GUI::stateText() {
@@ -359,6 +474,7 @@ QString GUI::stateText() {
 }
 
 QString GUI::gameResult() {
+    if (!timeResult.isEmpty()) return timeResult;
     std::array<int32_t, Global::MAX_MOVES> moves;
     switch (GameEnd::judge(Tavrin, theSearch.getLegalMoves(moves.data()) > 0)) {
         case GameEnd::NONE: return {};
@@ -381,25 +497,42 @@ void GUI::actionPerformed(QAction* source) {
     for (const TableSize& t : tableSizes) {
         if (source == t.item) return chooseTableSize(t.megabytes);
     }
+    for (const TimeControl& t : timeControls) {
+        if (source == t.item) return chooseTimeControl(t.base, t.increment);
+    }
+    if (source == customClock) return chooseCustomClock();
     if (source == white || source == black) {
         chooseSide(source == white ? Side::WHITE : Side::BLACK);
     } else if (source == newGame) {
         if (!confirmDiscard()) return;
         stopEngine();
+        waitingForPlayer = false;
+        currentFile.clear();
+        loadedPgn = {};
+        timeResult.clear();
+        timeToken.clear();
         Tavrin.newGame();
         markSaved();
+        gameClock.reset(gameClock.base(), gameClock.increment());
+        if (clockLevel()) gameClock.start(Tavrin.turn);
+        clockTick();
         printText(QStringLiteral("New game"));
         afterMove();
     } else if (source == undo) {
         takeBack();
-    } else if (source == save || source == savePgn) {
+    } else if (source == save) {
+        saveToGameFile();
+    } else if (source == saveAs || source == savePgn) {
         saveThroughDialog(source == savePgn);
+    } else if (source == playerNameItem) {
+        choosePlayerName();
     } else if (source == load) {
         loadThroughDialog();
     } else if (source == moveNow) {
         moveNowChosen();
     } else if (source == flip) {
         thePanel->setFlipped(!thePanel->isFlipped());
+        refreshItems();
     } else if (source == exit) {
         if (!confirmDiscard()) return;
         stopEngine();
@@ -410,15 +543,23 @@ void GUI::actionPerformed(QAction* source) {
 void GUI::chooseLevel(const Level& level) {
     // Each setting is written before its message; a search under way keeps the
     // limits it started with.
-    const bool change = level.depth != searchDepth || level.time != searchTime;
+    const bool change = clockLevel() || level.depth != searchDepth || level.time != searchTime;
     searchDepth = level.depth;
     searchTime = level.time;
     QSettings settings;
     settings.setValue(DEPTH_KEY, searchDepth);
     settings.setValue(TIME_KEY, searchTime);
+    // A level of its own for each move: the game is no longer played on clocks.
+    gameClock.reset(0, 0);
+    rememberClock();
+    clockTick();
     tickSettings();
-    printText(QString::fromLatin1(level.message));
-    if (change && thinking()) printText(QStringLiteral("(from the next search: the search under way keeps its limits)"));
+    if (change && thinking()) {
+        printText(QString::fromLatin1(level.message));
+        tell(QStringLiteral("(from the next search: the search under way keeps its limits)"));
+    } else {
+        tell(QString::fromLatin1(level.message));
+    }
 }
 
 void GUI::chooseTableSize(int megabytes) {
@@ -429,7 +570,7 @@ void GUI::chooseTableSize(int megabytes) {
         pendingTable = buckets == theSearch.shared.HASHSIZE ? 0 : megabytes;
         QSettings().setValue(TABLE_KEY, megabytes);
         tickSettings();
-        printText(message + (pendingTable != 0 ? QStringLiteral(" from the next search") : QString()));
+        tell(message + (pendingTable != 0 ? QStringLiteral(" from the next search") : QString()));
         return;
     }
     pendingTable = 0;
@@ -438,29 +579,33 @@ void GUI::chooseTableSize(int megabytes) {
             theSearch.resizeHash(buckets);
         } catch (const std::exception& e) {
             tickSettings();
-            printText(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
+            tell(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
             return;
         }
     }
     QSettings().setValue(TABLE_KEY, megabytes);
     tickSettings();
-    printText(message);
+    tell(message);
 }
 
 void GUI::chooseSide(int side) {
     const QString message = side == Side::WHITE ? QStringLiteral("Computer plays white")
                                                 : QStringLiteral("Computer plays black");
-    if (side == computerPlayer) {
+    // Choosing a side, the same one too, ends the wait after a load.
+    const bool resume = std::exchange(waitingForPlayer, false);
+    if (side == computerPlayer && !resume) {
         tickSettings();
-        printText(message);
+        tell(message);
         return;
     }
-    // A search for the side the engine gives up is dropped with its move.
-    stopEngine();
-    computerPlayer = side;
-    QSettings().setValue(SIDE_KEY, computerPlayer);
+    if (side != computerPlayer) {
+        // A search for the side the engine gives up is dropped with its move.
+        stopEngine();
+        computerPlayer = side;
+        QSettings().setValue(SIDE_KEY, computerPlayer);
+        thePanel->setFlipped(computerPlayer == Side::WHITE);
+    }
     tickSettings();
-    thePanel->setFlipped(computerPlayer == Side::WHITE);
     printText(message);
     afterMove();
 }

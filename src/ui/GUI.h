@@ -15,7 +15,12 @@
 //
 // The status pane is a log: its last line always tells how the game stands,
 // whose move it is (with "Check" when the side to move is in check), that the
-// engine is thinking and what it thinks so far, or how the game ended.
+// engine is thinking and what it thinks so far, or how the game ended. Any
+// other message is followed by that line again.
+//
+// The history pane shows the game in standard algebraic notation, from the
+// PGN writer, with the result once the game has ended; the record itself keeps
+// its own notation for the Save Game format.
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -30,8 +35,11 @@
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
+#include "notation/PgnReader.h"
+#include "notation/PgnWriter.h"
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
+#include "ui/GameClock.h"
 
 class BoardView;
 class QAction;
@@ -40,6 +48,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class QTimer;
 
 class GUI : public QMainWindow {
     Q_OBJECT
@@ -59,25 +68,53 @@ public:
     int searchTime = SearchLimits::NO_TIME_LIMIT;
     // Set when the game has ended: no moves until a new game, a load or an undo.
     bool gameOff = false;
+    // The game's clocks. Their base is not 0 while the level is a time control
+    // (Difficulty > Game ...): then both sides play on them, the engine's
+    // search gets the budget a UCI "go wtime ..." gets (TimeBudget::forMove,
+    // 40 moves to go), and a flag fall ends the game. New Game starts them
+    // full; Undo stops them; a loaded game has them stopped until a time
+    // control is chosen.
+    GameClock gameClock;
+    bool clockLevel() const { return gameClock.base() > 0; }
+    // The time limit in ms the search under way or last started was given.
+    int searchLimit() const { return lastSearchTime; }
+    // Set by a load: the engine does not move, even when it is to move, until
+    // the person moves (for either side), chooses a side or presses Move Now.
+    bool waitingForPlayer = false;
 
     // Appends a line to the status pane.
     void printText(const QString& text);
+    // Appends a message, then the line that says how the game stands.
+    void tell(const QString& text);
     // Redraws the move history and the board from the shared board.
     void updateBoard();
 
-    // Write the game to path, in the window's own record format or in PGN.
-    // A failure is reported in the status pane and by showError, naming the
-    // file and the reason; false then.
+    // Write the game to path, in the window's own record format or in PGN,
+    // which then is the game's file that Save Game writes to. A failure is
+    // reported in the status pane and by showError, naming the file and the
+    // reason; false then.
+    //
+    // The PGN of a game loaded from PGN keeps the file's tags and, on the
+    // moves not taken back since, its comments, glyphs and variations (and
+    // its result while no move changed); the other games get the seven
+    // tags, the person named by the Player Name setting.
     bool saveGame(const QString& path);
     bool saveGamePgn(const QString& path);
     // Reads a game (the window's format or PGN) and, when all of it can be
     // read, replaces the game in progress with it. Otherwise the game in
     // progress stays exactly as it was and the status pane says which line
-    // could not be read and why; false then.
+    // could not be read and why; false then. A file read is the game's file,
+    // saved to again in its own format: the window's when it has the
+    // window's empty tags and nothing a PGN game carries beside its moves.
     bool loadGame(const QString& path);
+    // The file Save Game writes to without asking, or an empty text.
+    const QString& gameFile() const { return currentFile; }
 
     // Whether the engine is searching its reply.
     bool thinking() const { return worker.joinable(); }
+    // Moves on with every search started and every search dropped, so that a
+    // search that goes on under a message keeps its number.
+    int searchNumber() const { return searchId; }
     // Stops a running search and joins its worker; the move it found is not
     // played, which leaves the engine to move.
     void stopEngine();
@@ -93,6 +130,14 @@ public:
     std::function<QMessageBox::StandardButton()> askToSave;
     // Shows a failure the person must not miss. Opens a message box unless replaced.
     std::function<void(const QString& text)> showError;
+    // Asks for the person's name, shown with the current one; an empty text
+    // when they cancel. Opens an input dialog unless replaced.
+    std::function<QString(const QString& current)> askPlayerName;
+    // The person's name in saved PGN ("Player" until one is set).
+    QString playerName() const;
+    // Asks for a time control as "minutes+seconds", shown with the current
+    // one; an empty text when cancelled. Opens an input dialog unless replaced.
+    std::function<QString(const QString& current)> askTimeControl;
 
     BoardView* thePanel;        // the board
     QWidget* thePanel2;         // the status pane: label over theText
@@ -101,14 +146,16 @@ public:
     QLabel* label2;             // "MOVE HISTORY"
     QPlainTextEdit* theText;    // the status messages, one a line
     QPlainTextEdit* theText2;   // the game record, one move number a line
+    QLabel *whiteClock, *blackClock;  // shown under a time control
 
     QMenuBar* menu;
     QMenu *file, *difficulty, *transTable, *options, *view;
-    QAction *newGame, *save, *savePgn, *load, *exit, *undo;
+    QAction *newGame, *save, *saveAs, *savePgn, *load, *exit, *undo;
     QAction *ply4, *ply5, *ply6, *ply7;
     QAction *second1, *second2, *second5, *second10;
+    QAction *game1, *game3, *game5, *game10, *game15, *customClock;
     QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
-    QAction *white, *black, *moveNow;
+    QAction *white, *black, *moveNow, *playerNameItem;
     QAction* flip;
     // The exclusive groups of the Difficulty, TransTable and side items; the
     // checked item is the setting in force.
@@ -150,6 +197,11 @@ private:
         int depth, time;
         const char* message;
     };
+    // A time control item: the base for the game and the increment a move.
+    struct TimeControl {
+        QAction* item;
+        int64_t base, increment;
+    };
     // A TransTable item and its size.
     struct TableSize {
         QAction* item;
@@ -162,6 +214,19 @@ private:
     void chooseLevel(const Level& level);
     void chooseTableSize(int megabytes);
     void chooseSide(int side);
+
+    // The clocks (Clocks.cpp).
+    void chooseTimeControl(int64_t base, int64_t increment);
+    // The time control kept between runs (QSettings), as the level.
+    void rememberClock();
+    void restoreClock();
+    void chooseCustomClock();
+    // The running side's clock stops after its move, the other's runs.
+    void pressClock();
+    // Shows both clocks, the running one marked, and ends the game when it
+    // has run out.
+    void clockTick();
+    void flagFell();
     bool dragGestureRecognized(int from, uint64_t& targets);
     void dragDropEnd(int from, int to);
 
@@ -170,6 +235,15 @@ private:
     void afterMove();
     // "White to move", "Check: Black to move", or how the game ended.
     QString stateText();
+    // The last line of the status pane: the engine's thinking line while it
+    // thinks (shown again below the messages since), else stateText, with what
+    // the engine waits for after a load.
+    void printStanding();
+    // The plies Undo takes back: the person's last move and the engine's
+    // reply to it.
+    int pliesToTakeBack() const;
+    // Enables Undo and Move Now when they have something to do, and ticks Flip Board.
+    void refreshItems();
     // The end of the game in the current position, or an empty text.
     QString gameResult();
 
@@ -184,11 +258,23 @@ private:
     // Asks to save unsaved moves before they are dropped; false when the
     // person cancels (or the save they asked for did not happen).
     bool confirmDiscard();
+    // Save Game: the game's file in its format, or, without one, a file the
+    // person chooses in the window's format.
+    bool saveToGameFile();
     bool saveThroughDialog(bool pgn);
     void loadThroughDialog();
-    bool writeFile(const QString& path, const std::string& content);
+    // A file dialog in the folder used last, remembered when a file is
+    // chosen; a name typed without an extension gets ".pgn" under the PGN
+    // filter. An empty text when cancelled.
+    QString askForFile(const QString& title, bool saving);
+    bool writeFile(const QString& path, const std::string& content, bool pgn);
     void markSaved();
     std::vector<int32_t> recordedMoves() const;
+    // The tags and notes for the game's PGN (see saveGamePgn), with the
+    // clocks; those of the game loaded.
+    void pgnTagsAndNotes(PgnTags& tags, PgnNotes& notes) const;
+    void loadedTagsAndNotes(PgnTags& tags, PgnNotes& notes) const;
+    void choosePlayerName();
 
     BoardLink link{*this};
     StopFlag stopFlag;
@@ -204,8 +290,21 @@ private:
     bool loading = false;   // the record is being replayed: redraw once at the end
     // The game as last saved, loaded or started.
     std::vector<int32_t> savedMoves;
+    // The game's file and whether it is PGN; empty for a new game.
+    QString currentFile;
+    bool currentFileIsPgn = false;
+    // The PGN game loaded last, whose tags and notes its PGN keeps; no tags
+    // for a new game or one loaded from the window's own format.
+    PgnGame loadedPgn;
 
     std::array<Level, 8> levels{};
+    std::array<TimeControl, 5> timeControls{};
+    QTimer* clockTimer = nullptr;
+    int lastSearchTime = 0;
+    // How the game ended on the clock ("White lost on time") and its PGN
+    // result; empty while no flag fell.
+    QString timeResult;
+    std::string timeToken;
     std::array<TableSize, 6> tableSizes{};
 
     // The legal moves of the side to move, taken when a piece is taken up.

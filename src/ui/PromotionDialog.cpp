@@ -1,16 +1,15 @@
 #include "ui/PromotionDialog.h"
 
-#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "board/MoveFunctions.h"
 #include "ui/PieceImages.h"
 
-PromotionDialog::PromotionDialog(int colour, int size, QWidget* parent) : QDialog(parent), group(new QButtonGroup(this)) {
+PromotionDialog::PromotionDialog(int colour, int size, QWidget* parent)
+    : QDialog(parent), chosen(MoveType::PROMOTE_QUEEN) {
     setWindowTitle(tr("Promote to"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -23,28 +22,23 @@ PromotionDialog::PromotionDialog(int colour, int size, QWidget* parent) : QDialo
                    {Piece::BISHOP, MoveType::PROMOTE_BISHOP, "promoteBishop", "Bishop"},
                    {Piece::KNIGHT, MoveType::PROMOTE_KNIGHT, "promoteKnight", "Knight"}};
     for (const auto& c : choices) {
-        auto* b = new QToolButton(this);
+        auto* b = new QPushButton(QIcon(PieceImages::render(colour * 6 + c.kind, size)), QString(), this);
         b->setObjectName(QString::fromLatin1(c.name));
-        b->setCheckable(true);
-        b->setText(tr(c.text));
         b->setToolTip(tr(c.text));
-        b->setIcon(QIcon(PieceImages::render(colour * 6 + c.kind, size)));
+        b->setAccessibleName(tr(c.text));
         b->setIconSize(QSize(size, size));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        group->addButton(b, c.type);
+        b->setDefault(c.type == MoveType::PROMOTE_QUEEN);
+        const int type = c.type;
+        connect(b, &QPushButton::clicked, this, [this, type] {
+            chosen = type;
+            accept();
+        });
         row->addWidget(b);
     }
-    group->setExclusive(true);
-    group->button(MoveType::PROMOTE_QUEEN)->setChecked(true);
     layout->addLayout(row);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The Cancel button must not take Enter from the queen.
+    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     layout->addWidget(buttons);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-}
-
-int PromotionDialog::chosenType() const {
-    const int id = group->checkedId();
-    return id < 0 ? MoveType::PROMOTE_QUEEN : id;
 }

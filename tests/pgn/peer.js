@@ -1,7 +1,10 @@
 // The other side of the PGN tests: chess.js, an independent reader and writer.
 //
 //   node peer.js read DIR               loads every DIR/*.pgn with chess.js and
-//                                       compares the final position with DIR/*.fen
+//                                       compares the final position with DIR/*.fen,
+//                                       and where DIR/*.clk is beside it, the
+//                                       TimeControl tag (its first line) and the
+//                                       comments on the moves (one a line)
 //   node peer.js write DIR COUNT SEED   writes COUNT random games as DIR/game-N.pgn
 //                                       with their final positions in DIR/game-N.fen
 //
@@ -33,6 +36,13 @@ function read(dir) {
     const headers = chess.getHeaders();
     for (const tag of SEVEN_TAGS) {
       if (!(tag in headers)) fail(`${file}: no ${tag} tag\n${text}`);
+    }
+    const clocks = path.join(dir, file.replace(/\.pgn$/, '.clk'));
+    if (fs.existsSync(clocks)) {
+      const [timeControl, ...comments] = fs.readFileSync(clocks, 'utf8').trim().split('\n');
+      if (headers.TimeControl !== timeControl) fail(`${file}: TimeControl ${headers.TimeControl}, expected ${timeControl}`);
+      const read = chess.getComments().map((c) => c.comment);
+      if (read.join('\n') !== comments.join('\n')) fail(`${file}: chess.js reads the comments\n${read.join('\n')}\nexpected\n${comments.join('\n')}`);
     }
   }
   console.log(`chess.js read ${files.length} games`);

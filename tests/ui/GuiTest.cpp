@@ -39,11 +39,14 @@
 #include "notation/PgnReader.h"
 #include "search/Engine.h"
 #include "ui/BoardView.h"
+#include "search/TimeBudget.h"
 #include "ui/EngineLine.h"
 #include "ui/GUI.h"
+#include "ui/GameClock.h"
 #include "ui/Launch.h"
 #include "ui/PieceImages.h"
 #include "ui/PromotionDialog.h"
+#include "ui/TimeLoss.h"
 
 // Fontconfig keeps a cache for the life of the process; the leak checker of
 // the sanitizer build is told so.
@@ -55,6 +58,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 QT_END_NAMESPACE
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
 
@@ -161,6 +166,19 @@ protected:
         gui->white->trigger();
         ASSERT_TRUE(gui->thinking());
     }
+    // Runs act and fails when a dialog opens meanwhile (and closes it).
+    void withoutDialog(const std::function<void()>& act) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = true;
+                w->close();
+            }
+        });
+        act();
+        QApplication::processEvents();  // the check runs now if nothing opened
+        EXPECT_FALSE(opened) << "a dialog opened";
+    }
     // Answers the next file dialog with path.
     void chooseFile(const std::string& path) {
         QTimer::singleShot(0, [path] {
@@ -174,6 +192,8 @@ protected:
 
     QStringList statusLines() const { return gui->theText->toPlainText().split('\n'); }
     QString lastStatus() const { return statusLines().last(); }
+    // The last n status lines.
+    QStringList lastStatuses(int n) const { return statusLines().mid(statusLines().size() - n); }
     int linesStartingWith(const QString& prefix) const {
         int n = 0;
         for (const QString& line : statusLines()) n += line.startsWith(prefix);
@@ -213,15 +233,19 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
             if (!a->isSeparator()) texts << a->text();
         return texts;
     };
-    EXPECT_EQ(items(g.file), QStringList({"New Game", "Load Game", "Save Game", "Save as PGN", "Undo", "Exit"}));
-    EXPECT_EQ(items(g.difficulty), QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds",
-                                                "5 Seconds", "10 Seconds"}));
+    EXPECT_EQ(items(g.file),
+              QStringList({"New Game", "Load Game", "Save Game", "Save As…", "Save as PGN", "Undo", "Exit"}));
+    EXPECT_EQ(items(g.difficulty),
+              QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds", "5 Seconds", "10 Seconds",
+                           "Game 1+0", "Game 3+2", "Game 5+3", "Game 10+5", "Game 15+10", "Custom Clock…"}));
     EXPECT_EQ(items(g.transTable), QStringList({"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes",
                                                 "128 Megabytes", "256 Megabytes"}));
-    EXPECT_EQ(items(g.options), QStringList({"Comp plays white", "Comp plays black", "Move Now"}));
+    EXPECT_EQ(items(g.options), QStringList({"Comp plays white", "Comp plays black", "Move Now", "Player Name…"}));
     EXPECT_EQ(items(g.view), QStringList({"Flip Board"}));
     EXPECT_EQ(g.newGame->shortcut(), QKeySequence(QKeySequence::New));
     EXPECT_EQ(g.undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    // Spelt out: the platform's Save As key is empty on plain window managers.
+    EXPECT_EQ(g.savePgn->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     for (QAction* a : {g.moveNow, g.flip}) EXPECT_FALSE(a->shortcut().isEmpty()) << a->text().toStdString();
     EXPECT_FALSE(g.moveNow->isEnabled());  // nothing to hurry while nobody thinks
 
@@ -230,7 +254,7 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
         QActionGroup* group;
         QAction* ticked;
         int items;
-    } groups[] = {{g.levelGroup, g.ply4, 8}, {g.tableGroup, g.mb8, 6}, {g.sideGroup, g.black, 2}};
+    } groups[] = {{g.levelGroup, g.ply4, 14}, {g.tableGroup, g.mb8, 6}, {g.sideGroup, g.black, 2}};
     for (const auto& c : groups) {
         EXPECT_TRUE(c.group->isExclusive());
         EXPECT_EQ(c.group->actions().size(), c.items);
@@ -265,7 +289,7 @@ TEST_F(Window, SettingItemsSetTheirValueThenReport) {
         (g.*c.item)->trigger();
         EXPECT_EQ(g.searchDepth, c.depth) << c.message;
         EXPECT_EQ(g.searchTime, c.time) << c.message;
-        EXPECT_EQ(lastStatus(), c.message);
+        EXPECT_EQ(lastStatuses(2), QStringList({c.message, "White to move"}));
         EXPECT_EQ(g.levelGroup->checkedAction(), g.*c.item) << c.message;
         EXPECT_EQ(g.windowTitle(), "Tavrin - " + g.levelText());
     }
@@ -284,14 +308,14 @@ TEST_F(Window, SettingItemsSetTheirValueThenReport) {
         (g.*h.item)->trigger();
         EXPECT_EQ(engine.shared.HASHSIZE, h.buckets) << h.message;
         EXPECT_EQ(engine.shared.HashTable->getSize(), h.buckets) << h.message;
-        EXPECT_EQ(lastStatus(), h.message);
+        EXPECT_EQ(lastStatuses(2), QStringList({h.message, "White to move"}));
         EXPECT_EQ(g.tableGroup->checkedAction(), g.*h.item) << h.message;
     }
     // The size in force again: the table and what it holds stay.
     const TransTable* table = engine.shared.HashTable.get();
     g.mb8->trigger();
     EXPECT_EQ(engine.shared.HashTable.get(), table);
-    EXPECT_EQ(lastStatus(), "hashsize is 8 megabytes");
+    EXPECT_EQ(lastStatuses(2), QStringList({"hashsize is 8 megabytes", "White to move"}));
 }
 
 TEST_F(Window, EngineTakesTheSideItIsGivenAndTheBoardTurns) {
@@ -361,7 +385,8 @@ TEST_F(Window, MovesAreRefusedWhileTheEngineThinks) {
     drag("e2", "e4");
     ASSERT_TRUE(g.thinking());
     drag("d2", "d4");
-    EXPECT_EQ(lastStatus(), "Tavrin is thinking: wait for its move");
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2), "Tavrin is thinking: wait for its move");
+    EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
     EXPECT_EQ(view().theLabel[sq("d2")]->getPiece(), Piece::WPAWN);
     g.stopEngine();
     // The stopped search plays nothing; the person's second move was never made.
@@ -424,13 +449,16 @@ TEST_F(Window, PromotionAsksForThePieceAndRecordsIt) {
             auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             asked = true;
-            queenFirst = dialog->findChild<QToolButton*>("promoteQueen")->isChecked();
+            queenFirst = dialog->findChild<QPushButton*>("promoteQueen")->isDefault();
             if (c.button == nullptr) {
                 dialog->reject();
                 return;
             }
-            dialog->findChild<QToolButton*>(c.button)->click();
-            dialog->accept();
+            // One click chooses: the dialog has no OK to press after it; Enter
+            // presses the queen.
+            if (c.piece == Piece::WQUEEN) QTest::keyClick(dialog, Qt::Key_Return);
+            else dialog->findChild<QPushButton*>(c.button)->click();
+            EXPECT_FALSE(dialog->isVisible());
         });
         drag("e7", "e8");
         EXPECT_TRUE(asked);
@@ -455,11 +483,14 @@ TEST_F(Window, UndoTakesBackTheMoveAndItsReply) {
     GUI& g = open();
     // The console is the protocol's: the window's undo says nothing there.
     testing::internal::CaptureStdout();
+    EXPECT_FALSE(g.undo->isEnabled());  // nothing to take back
+    drag("e2", "e4");
+    EXPECT_TRUE(g.undo->isEnabled());  // while the engine thinks too
+    waitForEngine();
     g.undo->trigger();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(board.recordedPlies(), 0);
-    EXPECT_EQ(statusLines().mid(statusLines().size() - 2), QStringList({"Nothing to take back", "White to move"}));
-
+    EXPECT_FALSE(g.undo->isEnabled());
     drag("e2", "e4");
     waitForEngine();
     drag("d2", "d4");
@@ -494,10 +525,15 @@ TEST_F(Window, EngineOpeningMoveIsNotTakenBackAlone) {
     g.white->trigger();
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 1);
+    EXPECT_FALSE(g.undo->isEnabled());
     g.undo->trigger();
     EXPECT_EQ(board.recordedPlies(), 1);
     EXPECT_FALSE(g.thinking());
-    EXPECT_EQ(statusLines().mid(statusLines().size() - 2), QStringList({"Nothing to take back", "Black to move"}));
+    EXPECT_EQ(lastStatus(), "Black to move");
+    // With the person's reply there is a move and its answer to take back.
+    drag("e7", "e5");
+    waitForEngine();
+    EXPECT_TRUE(g.undo->isEnabled());
 }
 
 // ---- game end -------------------------------------------------------------------------------
@@ -553,7 +589,8 @@ TEST_F(Window, ThreefoldRepetitionEndsTheGameAndUndoResumesIt) {
 
     drag("e2", "e4");  // refused: the game is over
     EXPECT_EQ(board.recordedPlies(), 8);
-    EXPECT_EQ(lastStatus(), "The game is over: start a new game, load one or undo");
+    EXPECT_EQ(lastStatuses(2),
+              QStringList({"The game is over: start a new game, load one or undo", "Draw by threefold repetition"}));
 
     // Both sides are the person's, so a take-back is two plies.
     g.undo->trigger();
@@ -572,24 +609,68 @@ TEST_F(Window, SaveWritesTheTagsThenTheRecord) {
     ASSERT_TRUE(g.saveGame(QString::fromStdString(path)));
     EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 ");
 
-    // Through the menu and its dialog, replacing a file's content.
+    // Save Game writes to that file again without asking, replacing its content.
     { std::ofstream(path) << "old content that is longer than the game\n"; }
+    writer.acceptMoves("b8c6");
+    withoutDialog([&] { g.save->trigger(); });
+    EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
+    EXPECT_EQ(lastStatuses(2), QStringList({"Saved the game to " + QString::fromStdString(path), "White to move"}));
+
+    // Save As asks; a cancelled dialog writes nothing.
+    QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
+    writer.acceptMoves("f1c4");
+    g.saveAs->trigger();
+    EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
+    EXPECT_TRUE(g.hasUnsavedMoves());
+
+    // A name typed without an extension gets ".pgn", and the file is the
+    // game's from then on, also for the question before a new game.
+    fs::create_directories(dir / "other");
+    chooseFile((dir / "other" / "named").string());
+    g.saveAs->trigger();
+    const std::string named = (dir / "other" / "named.pgn").string();
+    EXPECT_EQ(readFile(named), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \nBc4 ");
+    EXPECT_EQ(g.gameFile(), QString::fromStdString(named));
+    writer.acceptMoves("g8f6");
+    answer = QMessageBox::Save;
+    withoutDialog([&] { g.newGame->trigger(); });
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(readFile(named), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \nBc4 Nf6 \n");
+    EXPECT_TRUE(g.gameFile().isEmpty());  // a new game has no file yet
+
+    // The next dialog opens in the folder used last, also after a restart.
+    gui.reset();
+    open();
+    QString folder;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(dialog)->accept();
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
     });
-    writer.acceptMoves("b8c6");
-    g.save->trigger();
-    EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
+    gui->load->trigger();
+    EXPECT_EQ(folder, QString::fromStdString((dir / "other").string()));
+}
 
-    // A cancelled dialog writes nothing.
-    QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
-    writer.acceptMoves("f1c4");
-    g.save->trigger();
-    EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
+TEST_F(Window, SaveGameKeepsTheFormatOfTheFileLoaded) {
+    // A PGN file from elsewhere is saved again as PGN; the window's own
+    // record stays in its own format.
+    const std::string pgn = (dir / "from elsewhere.pgn").string();
+    { std::ofstream(pgn) << "[Event \"Club\"]\n[White \"Ann\"]\n\n1. e4 e5 *\n"; }
+    const std::string own = (dir / "own.pgn").string();
+    { std::ofstream(own) << TAGS << "e4 e5 \n"; }
+    GUI& g = open();
+    g.computerPlayer = 0;
+    for (const std::string& path : {pgn, own}) {
+        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+        drag("g1", "f3");
+        withoutDialog([&] { g.save->trigger(); });
+        const PgnRead back = PgnReader::read(readFile(path));
+        ASSERT_TRUE(back.ok()) << readFile(path);
+        EXPECT_EQ(back.game.moves.size(), 3u) << path;
+        EXPECT_EQ(back.game.tag("White"), path == pgn ? "Ann" : "") << readFile(path);
+    }
+    EXPECT_EQ(readFile(own), std::string(TAGS) + "e4 e5 \nNf3 ");
 }
 
 TEST_F(Window, SavedGameLoadsBackAsItWas) {
@@ -609,16 +690,92 @@ TEST_F(Window, SavedGameLoadsBackAsItWas) {
         static_cast<QDialog*>(dialog)->accept();
     });
     g.load->trigger();
-    // Black is to move and the engine plays Black: it answers the loaded game.
-    // Until it has, the window shows the game as loaded.
-    EXPECT_TRUE(g.thinking());
     EXPECT_EQ(g.theText2->toPlainText(), pane);
     for (int s = 0; s < 64; ++s) EXPECT_EQ(view().theLabel[s]->getPiece(), position[s]) << s;
-    waitForEngine();
-    ASSERT_EQ(board.recordedPlies(), 14);
-    const std::vector<std::string> loaded = record();
-    EXPECT_EQ(std::vector<std::string>(loaded.begin(), loaded.end() - 1), saved);
+    EXPECT_EQ(record(), saved);
     EXPECT_EQ(saved.back(), "cxb8N ");
+}
+
+TEST_F(Window, LoadedGameWaitsForThePlayer) {
+    // Black is to move and the engine plays Black, yet it does not move on its
+    // own: until Move Now, a side chosen, or the person's move for it.
+    const std::string path = (dir / "game.pgn").string();
+    { std::ofstream(path) << "1. e4 e5 2. Nf3 *\n"; }
+    const QString waiting =
+        "Black to move (Tavrin waits: move for it, choose its side again or press Move Now)";
+    const struct {
+        const char* name;
+        std::function<void(GUI&)> act;
+    } resumes[] = {
+        {"move now", [](GUI& g) { g.moveNow->trigger(); }},
+        {"side", [](GUI& g) { g.black->trigger(); }},
+    };
+    for (const auto& r : resumes) {
+        GUI& g = open();
+        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+        EXPECT_FALSE(g.thinking()) << r.name;
+        EXPECT_EQ(lastStatus(), waiting) << r.name;
+        EXPECT_TRUE(g.moveNow->isEnabled()) << r.name;
+        g.ply4->trigger();  // a setting does not end the wait
+        EXPECT_FALSE(g.thinking()) << r.name;
+        EXPECT_EQ(lastStatus(), waiting) << r.name;
+        g.searchDepth = 2;
+        r.act(g);
+        EXPECT_TRUE(g.thinking()) << r.name;
+        waitForEngine();
+        EXPECT_EQ(board.recordedPlies(), 4) << r.name;
+        EXPECT_EQ(lastStatus(), "White to move") << r.name;
+        gui.reset();
+    }
+
+    // The person moves for the engine, then for themselves: the engine answers that.
+    GUI& g = open();
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+    drag("b8", "c6");
+    EXPECT_FALSE(g.thinking());
+    EXPECT_EQ(lastStatus(), "White to move");
+    drag("e7", "e6");  // not Black's turn now
+    EXPECT_EQ(board.recordedPlies(), 4);
+    drag("f1", "b5");
+    EXPECT_TRUE(g.thinking());
+    waitForEngine();
+    EXPECT_EQ(board.recordedPlies(), 6);
+}
+
+TEST_F(Window, GameFromASetUpPositionSavesAndLoadsBack) {
+    // The promotion's record entry "b8N" reads only from the set-up position.
+    const std::string source = (dir / "setup.pgn").string();
+    { std::ofstream(source) << "[SetUp \"1\"]\n[FEN \"7k/1P6/8/8/8/8/6K1/8 w - - 0 1\"]\n\n*\n"; }
+    GUI& g = open();
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(source)));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>("promoteKnight")->click();
+    });
+    drag("b7", "b8");
+    ASSERT_EQ(board.recordedPlies(), 1);  // a knight cannot mate: the game is drawn
+    const std::string fen = FenWriter::fen(board);
+    const std::vector<std::string> played = record();
+
+    // Saved through the question before a new game, to the file it came from
+    // (which holds nothing the window's format leaves out), it loads back as
+    // the game that was saved; saved again through the menu, it is the same file.
+    answer = QMessageBox::Save;
+    withoutDialog([&] { g.newGame->trigger(); });
+    ASSERT_EQ(questions, 1);
+    const std::string text = readFile(source);
+    EXPECT_EQ(text, "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n[White \"\"]\n[Black \"\"]\n"
+                    "[SetUp \"1\"]\n[FEN \"7k/1P6/8/8/8/8/6K1/8 w - - 0 1\"]\nb8N ");
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(source))) << statusLines().join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(FenWriter::fen(board), fen);
+    EXPECT_EQ(record(), played);
+
+    const std::string path = (dir / "saved.pgn").string();
+    chooseFile(path);
+    g.saveAs->trigger();
+    EXPECT_EQ(readFile(path), text);
 }
 
 TEST_F(Window, FailedLoadKeepsTheGameInProgress) {
@@ -719,10 +876,12 @@ TEST_F(Window, FailedSaveSaysWhereAndWhy) {
             const QString path = QString::fromStdString(p);
             EXPECT_FALSE(pgn ? g.saveGamePgn(path) : g.saveGame(path)) << p;
             const QString prefix = "Cannot save the game to " + path + ": ";
-            EXPECT_TRUE(lastStatus().startsWith(prefix)) << lastStatus().toStdString();
-            EXPECT_GT(lastStatus().size(), prefix.size() + 3) << "no reason given";
+            const QString message = lastStatuses(2)[0];
+            EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
+            EXPECT_GT(message.size(), prefix.size() + 3) << "no reason given";
+            EXPECT_EQ(lastStatus(), "White to move");
             ASSERT_EQ(errors.size(), 1);
-            EXPECT_EQ(errors[0], lastStatus());
+            EXPECT_EQ(errors[0], message);
             EXPECT_TRUE(g.hasUnsavedMoves());
         }
     }
@@ -746,11 +905,75 @@ TEST_F(Window, SaveAsPgnWritesStandardPgn) {
                                                 "Qf3+ *\n")}) {
         EXPECT_NE(text.find(line), std::string::npos) << text;
     }
-    EXPECT_EQ(lastStatus(), "Saved the game to " + QString::fromStdString(path));
+    EXPECT_EQ(lastStatuses(2), QStringList({"Saved the game to " + QString::fromStdString(path), "Check: Black to move"}));
     EXPECT_FALSE(g.hasUnsavedMoves());
     // The board is the game's as before.
     EXPECT_EQ(board.recordedPlies(), 13);
     EXPECT_TRUE(board.kingAttacked(Side::BLACK));
+}
+
+TEST_F(Window, SaveAsPgnKeepsWhatTheLoadedGameCarried) {
+    // Black resigned: the result is the file's, not the position's.
+    const std::string tags =
+        "[Event \"Club championship\"]\n[Site \"Leeds\"]\n[Date \"2024.03.09\"]\n[Round \"4\"]\n"
+        "[White \"Ann\"]\n[Black \"Bob\"]\n";
+    const std::string more = "[ECO \"C60\"]\n[Annotator \"Cy\"]\n";
+    const std::string path = (dir / "club.pgn").string();
+    { std::ofstream(path) << tags << "[Result \"1-0\"]\n" << more
+                          << "\n{Notes by Cy} 1. e4 {the king's pawn} e5 2. Nf3 $1 (2. f4 exf4) Nc6 3. Bb5 1-0\n"; }
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* result;
+        std::string movetext;
+    } cases[] = {
+        {"unchanged", [] {}, "1-0",
+         "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6\n3. Bb5 1-0\n"},
+        {"a move added", [&] { drag("a7", "a6"); }, "*",
+         "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6\n3. Bb5 a6 *\n"},
+        {"moves taken back and others played",
+         [&] {
+             gui->undo->trigger();
+             drag("g8", "f6");
+         },
+         "*",
+         "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nf6 *\n"},
+    };
+    for (const auto& c : cases) {
+        GUI& g = open();
+        g.computerPlayer = 0;  // the person moves both sides
+        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+        c.change();
+        const std::string saved = (dir / "saved.pgn").string();
+        chooseFile(saved);
+        g.savePgn->trigger();
+        EXPECT_EQ(readFile(saved), tags + "[Result \"" + c.result + "\"]\n" + more + "\n" + c.movetext) << c.name;
+        gui.reset();
+    }
+}
+
+TEST_F(Window, PlayerNameIsAskedRememberedAndSaved) {
+    GUI& g = open();
+    QString shown;
+    g.askPlayerName = [&](const QString& current) {
+        shown = current;
+        return QStringLiteral(" Dana ");
+    };
+    g.playerNameItem->trigger();
+    EXPECT_EQ(shown, "Player");
+    EXPECT_EQ(lastStatuses(2), QStringList({"Player name is Dana", "White to move"}));
+    g.askPlayerName = [](const QString&) { return QString(); };  // cancelled: the name stays
+    g.playerNameItem->trigger();
+    gui.reset();
+
+    open();
+    EXPECT_EQ(gui->playerName(), "Dana");
+    ASSERT_TRUE(writer.acceptMoves("e2e4"));
+    const std::string path = (dir / "named.pgn").string();
+    ASSERT_TRUE(gui->saveGamePgn(QString::fromStdString(path)));
+    const PgnRead back = PgnReader::read(readFile(path));
+    EXPECT_EQ(back.game.tag("White"), "Dana");
+    EXPECT_EQ(back.game.tag("Black"), "Tavrin (2 ply)");
 }
 
 // ---- what the status says ------------------------------------------------------------------
@@ -786,22 +1009,31 @@ TEST_F(Window, SettingsChosenDuringASearchApplyFromTheNextOne) {
     GUI& g = open();
     startLongSearch();
     const TransTable* table = engine.shared.HashTable.get();
-    // The current side again: nothing changes, the search goes on.
+    const int search = g.searchNumber();
+    // The current side again: nothing changes, the search goes on, and its
+    // line follows the message.
     g.white->trigger();
     EXPECT_TRUE(g.thinking());
-    EXPECT_EQ(linesStartingWith("Tavrin is thinking"), 1);
-    EXPECT_EQ(lastStatus(), "Computer plays white");
+    EXPECT_EQ(g.searchNumber(), search);
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2), "Computer plays white");
+    EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
 
     g.ply5->trigger();
     EXPECT_TRUE(g.thinking());
     EXPECT_EQ(g.searchDepth, 5);
-    EXPECT_EQ(lastStatus(), "(from the next search: the search under way keeps its limits)");
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2),
+              "(from the next search: the search under way keeps its limits)");
     g.mb32->trigger();
     EXPECT_TRUE(g.thinking());
     EXPECT_EQ(engine.shared.HashTable.get(), table);  // the running search keeps its table
-    EXPECT_EQ(lastStatus(), "hashsize is 32 megabytes from the next search");
+    EXPECT_EQ(statusLines().at(statusLines().size() - 2), "hashsize is 32 megabytes from the next search");
+    EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
     EXPECT_EQ(g.tableGroup->checkedAction(), g.mb32);
-    EXPECT_EQ(linesStartingWith("Tavrin is thinking"), 1);
+    EXPECT_EQ(g.searchNumber(), search);
+    // What the search thinks goes on showing on the last line, not the first.
+    const QString first = statusLines().filter("Tavrin is thinking").first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatus().contains("depth"); }, 20000));
+    EXPECT_EQ(statusLines().filter("Tavrin is thinking").first(), first);
 
     // The next search: 5 plies and the new table.
     g.moveNow->trigger();
@@ -858,8 +1090,38 @@ TEST_F(Window, HistoryShowsMoveNumbersAndMarksTheCurrentMove) {
     EXPECT_TRUE(g.theText2->toPlainText().isEmpty());
     EXPECT_EQ(current(), "");
     ASSERT_TRUE(writer.acceptMoves("e8d7 a1a7 d7e6"));
-    EXPECT_EQ(g.theText2->toPlainText(), "12... Kd7\n13. Ra7 Ke6");
+    EXPECT_EQ(g.theText2->toPlainText(), "12... Kd7\n13. Ra7+ Ke6");
     EXPECT_EQ(current(), "Ke6");
+}
+
+TEST_F(Window, HistoryIsInStandardNotationWithTheResult) {
+    // The pane writes checks, mates and promotions as other programs do, and
+    // the result once the game is over; the record keeps its own notation.
+    const struct {
+        const char* fen;
+        const char* moves;
+        const char* pane;
+        const char* entry;  // the record's last entry
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "1. Ra8# 1-0", "Ra8"},
+        {"5r2/6P1/7k/8/8/8/8/K7 w - - 0 1", "g7f8q", "1. gxf8=Q+", "gxf8Q"},
+        {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1d2", "1. Kxd2 1/2-1/2", "Kxd2"},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7", "4. Qxf7# 1-0", "Qxf7"},
+        {FenWriter::START, "f2f3 e7e5 g2g4 d8h4", "1. f3 e5\n2. g4 Qh4# 0-1", "Qh4"},
+    };
+    for (const auto& c : cases) {
+        board.acceptFen(c.fen);
+        GUI& g = open();
+        g.computerPlayer = 0;
+        ASSERT_TRUE(writer.acceptMoves(c.moves)) << c.moves;
+        EXPECT_EQ(g.theText2->toPlainText(), c.pane);
+        EXPECT_EQ(entry(board.recordedPlies() - 1), c.entry);
+        // The mark is on the last move, not on the result.
+        const auto marks = g.theText2->extraSelections();
+        ASSERT_EQ(marks.size(), 1);
+        EXPECT_FALSE(marks[0].cursor.selectedText().contains('-')) << marks[0].cursor.selectedText().toStdString();
+        gui.reset();
+    }
 }
 
 // ---- moving by clicks, flipping, hurrying the engine -------------------------------------------
@@ -905,8 +1167,11 @@ TEST_F(Window, FlipTurnsTheBoardWhicheverSideTheEnginePlays) {
     GUI& g = open();
     const auto whiteAtBottom = [&] { return view().Pos[sq("a1")]->geometry().y() > view().Pos[sq("h8")]->geometry().y(); };
     EXPECT_TRUE(whiteAtBottom());
+    EXPECT_TRUE(g.flip->isCheckable());
+    EXPECT_FALSE(g.flip->isChecked());
     g.flip->trigger();
     EXPECT_FALSE(whiteAtBottom());
+    EXPECT_TRUE(g.flip->isChecked());
     EXPECT_EQ(g.computerPlayer, Side::BLACK);
     EXPECT_FALSE(g.thinking());
     // Moves are still made on the squares as shown.
@@ -915,6 +1180,11 @@ TEST_F(Window, FlipTurnsTheBoardWhicheverSideTheEnginePlays) {
     waitForEngine();
     g.flip->trigger();
     EXPECT_TRUE(whiteAtBottom());
+    EXPECT_FALSE(g.flip->isChecked());
+    // The engine taking White turns the board, and the tick follows it.
+    g.white->trigger();
+    EXPECT_FALSE(whiteAtBottom());
+    EXPECT_TRUE(g.flip->isChecked());
 }
 
 TEST_F(Window, MoveNowPlaysTheBestMoveFoundSoFar) {
@@ -1109,20 +1379,23 @@ TEST_F(Window, PieceImagesShowBothColours) {
 
 TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
     // 7. Qf3+ of the fried liver: Black, the engine, is in check and thinks
-    // for up to ten seconds.
+    // on its clock of a 5 + 3 game, for about ten seconds.
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 f3g5 d7d5 e4d5 f6d5 g5f7 e8f7 d1f3"));
-    QSettings().setValue("engine/depth", 49);
-    QSettings().setValue("engine/time", 10000);
+    QSettings().setValue("engine/clockBase", 300000);
+    QSettings().setValue("engine/clockIncrement", 3000);
     GUI& g = open(false);
     g.resize(980, 660);
     ASSERT_TRUE(g.thinking());
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 5 min + 3 s");
+    EXPECT_EQ(g.gameClock.running(), Side::BLACK);
+    EXPECT_TRUE(g.blackClock->isVisible());
     // Several info lines may come in at once: any depth from 5 on will do.
     const QRegularExpression deep("^Check: Tavrin is thinking \\.\\.\\. depth ([5-9]|\\d\\d+), ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return deep.match(lastStatus()).hasMatch(); }, 20000))
         << lastStatus().toStdString();
     EXPECT_TRUE(view().Pos[sq("f7")]->isCheck());
     EXPECT_TRUE(view().Pos[sq("f3")]->isLastMove());
-    EXPECT_TRUE(g.theText2->toPlainText().endsWith("6. Nxf7 Kxf7\n7. Qf3"));
+    EXPECT_TRUE(g.theText2->toPlainText().endsWith("6. Nxf7 Kxf7\n7. Qf3+"));
     const QImage shot = g.grab().toImage();
     ASSERT_FALSE(shot.isNull());
     // Under a real display, TAVRIN_SCREENSHOT=docs/screenshot.png refreshes
@@ -1139,6 +1412,242 @@ TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
     }
     g.moveNow->trigger();
     waitForEngine();
+}
+
+// ---- clocks -----------------------------------------------------------------------------------------
+
+TEST(GameClock, RunsForOneSideAndKeepsEachMovesTime) {
+    int64_t t = 1000;
+    GameClock clock;
+    clock.now = [&] { return t; };
+    clock.reset(60000, 2000);
+    EXPECT_EQ(clock.running(), 0);
+    clock.start(Side::WHITE);
+    t += 7500;
+    EXPECT_EQ(clock.remaining(Side::WHITE), 52500);
+    EXPECT_EQ(clock.remaining(Side::BLACK), 60000);
+    clock.press(0);  // White's move: its increment, Black's clock runs
+    EXPECT_EQ(clock.running(), Side::BLACK);
+    EXPECT_EQ(clock.afterPly(0), 54500);
+    t += 60000;
+    EXPECT_TRUE(clock.flagFell());
+    clock.stop();
+    EXPECT_EQ(clock.remaining(Side::BLACK), 0);
+    EXPECT_FALSE(clock.flagFell());  // stopped: nothing runs out
+    t += 5000;
+    EXPECT_EQ(clock.remaining(Side::WHITE), 54500);
+    clock.forgetFrom(0);
+    EXPECT_FALSE(clock.afterPly(0));
+}
+
+TEST(GameClock, ShowsTenthsUnderTenSecondsAndReadsTimeControls) {
+    const struct {
+        int64_t ms;
+        const char* shown;
+    } shown[] = {{272000, "4:32"}, {3900000, "1:05:00"}, {10000, "0:10"}, {9349, "0:09.3"}, {-40, "0:00.0"}};
+    for (const auto& c : shown) EXPECT_EQ(GameClock::display(c.ms), c.shown) << c.ms;
+
+    const struct {
+        const char* text;
+        bool ok;
+        int64_t base, increment;
+    } read[] = {{"3+2", true, 180000, 2000}, {"0.5+0", true, 30000, 0}, {"90+30", true, 5400000, 30000},
+                {"3", false, 0, 0},          {"0+5", false, 0, 0},      {"3+-1", false, 0, 0},
+                {"x+2", false, 0, 0},        {"3+2s", false, 0, 0},     {"+2", false, 0, 0}};
+    for (const auto& c : read) {
+        int64_t base = 0, increment = 0;
+        EXPECT_EQ(GameClock::parse(c.text, base, increment), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(base, c.base) << c.text;
+        EXPECT_EQ(increment, c.increment) << c.text;
+    }
+}
+
+TEST(TimeLoss, AKingWithAtMostOneMinorPieceCannotMate) {
+    const struct {
+        const char* fen;
+        bool black;  // whether Black can mate; White always can here
+    } cases[] = {{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", false},     {"4k1n1/8/8/8/8/8/8/R3K3 w - - 0 1", false},
+                 {"4kb2/8/8/8/8/8/8/R3K3 w - - 0 1", false},    {"4kbn1/8/8/8/8/8/8/R3K3 w - - 0 1", true},
+                 {"4k3/7p/8/8/8/8/8/R3K3 w - - 0 1", true},     {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", true},
+                 {"4kb2/2b5/8/8/8/8/8/R3K3 w - - 0 1", true}};
+    for (const auto& c : cases) {
+        Board b;
+        b.acceptFen(c.fen);
+        EXPECT_TRUE(TimeLoss::canMate(b, Side::WHITE)) << c.fen;
+        EXPECT_EQ(TimeLoss::canMate(b, Side::BLACK), c.black) << c.fen;
+    }
+}
+
+class Clocks : public Window {
+protected:
+    // The window with its clocks on a time the test moves on.
+    GUI& openTimed() {
+        GUI& g = open();
+        g.gameClock.now = [this] { return now; };
+        return g;
+    }
+    // Waits for the clocks' next look at the time to show text on a clock.
+    bool shows(QLabel* clock, const QString& text) {
+        return QTest::qWaitFor([&] { return clock->text() == text; }, 10000);
+    }
+    // Ends the engine's search, long under a clock, once it has a move.
+    void hurryEngine() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->thinking() || lastStatus().contains("depth"); }, 20000));
+        if (gui->thinking()) gui->moveNow->trigger();
+        waitForEngine();
+    }
+    int64_t now = 0;
+};
+
+TEST_F(Clocks, RunForTheSideToMoveAndTheEngineSpendsItsOwn) {
+    GUI& g = openTimed();
+    EXPECT_FALSE(g.whiteClock->isVisible());
+    g.game3->trigger();
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 3 min + 2 s");
+    EXPECT_EQ(g.levelGroup->checkedAction(), g.game3);
+    EXPECT_TRUE(g.whiteClock->isVisible());
+    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
+    now += 7000;
+    EXPECT_TRUE(shows(g.whiteClock, "White 2:53"));
+    EXPECT_EQ(g.blackClock->text(), "Black 3:00");
+
+    // White's move: its clock gains the increment; the engine's runs, and its
+    // search gets the UCI budget of its clock.
+    drag("e2", "e4");
+    ASSERT_TRUE(g.thinking());
+    EXPECT_EQ(g.gameClock.running(), Side::BLACK);
+    EXPECT_EQ(g.searchLimit(), TimeBudget::forMove(180000, 2000, 40));
+    now += 4000;
+    hurryEngine();
+    EXPECT_TRUE(shows(g.blackClock, "Black 2:58"));  // 180 - 4 + 2 seconds
+    EXPECT_EQ(g.whiteClock->text(), "White 2:55");
+    now += 9000;
+    drag("d2", "d4");
+    ASSERT_TRUE(g.thinking());
+    EXPECT_EQ(g.searchLimit(), TimeBudget::forMove(178000, 2000, 40));
+    hurryEngine();
+
+    // Saved as PGN: the time control and each move's clock, read back.
+    const std::string path = (dir / "timed.pgn").string();
+    ASSERT_TRUE(g.saveGamePgn(QString::fromStdString(path)));
+    const PgnRead back = PgnReader::read(readFile(path));
+    ASSERT_TRUE(back.ok()) << readFile(path);
+    EXPECT_EQ(back.game.tag("TimeControl"), "180+2");
+    EXPECT_EQ(back.game.notes.after,
+              (std::vector<std::string>{"{[%clk 0:02:55]}", "{[%clk 0:02:58]}", "{[%clk 0:02:48]}", "{[%clk 0:03:00]}"}));
+}
+
+TEST_F(Clocks, AFlagFallEndsTheGame) {
+    const struct {
+        const char* fen;
+        int engine;  // the side the engine plays
+        const char* message;
+        const char* result;
+    } cases[] = {
+        {FenWriter::START, Side::BLACK, "White lost on time", "0-1"},
+        {FenWriter::START, Side::WHITE, "White lost on time", "0-1"},  // dropped while it thinks
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", Side::BLACK, "Draw: White's time ran out and Black cannot mate",
+         "1/2-1/2"},
+    };
+    for (const auto& c : cases) {
+        board.acceptFen(c.fen);
+        GUI& g = openTimed();
+        g.computerPlayer = c.engine;  // set before the clock starts the engine
+        g.game1->trigger();
+        EXPECT_EQ(g.thinking(), c.engine == Side::WHITE) << c.message;
+        now += 60000;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g.gameOff; }, 10000)) << c.message;
+        EXPECT_FALSE(g.thinking());
+        EXPECT_EQ(board.recordedPlies(), 0);
+        EXPECT_EQ(lastStatus(), c.message);
+        EXPECT_EQ(g.whiteClock->text(), "White 0:00.0");
+        EXPECT_EQ(g.gameClock.running(), 0);
+        drag("e2", "e4");  // refused
+        EXPECT_EQ(board.recordedPlies(), 0);
+        const std::string path = (dir / "flag.pgn").string();
+        ASSERT_TRUE(g.saveGamePgn(QString::fromStdString(path)));
+        EXPECT_NE(readFile(path).find(std::string("[Result \"") + c.result + "\"]"), std::string::npos)
+            << readFile(path);
+        gui.reset();
+    }
+
+    // A move made once the time is up, before the clocks were looked at again,
+    // is too late: the game is lost without it.
+    board.newGame();
+    GUI& g = openTimed();
+    g.game1->trigger();
+    now += 60000;
+    drag("e2", "e4");
+    EXPECT_EQ(board.recordedPlies(), 0);
+    EXPECT_TRUE(g.gameOff);
+    EXPECT_TRUE(statusLines().contains("White lost on time"));
+}
+
+TEST_F(Clocks, NewGameResetsThemUndoStopsThemAndALoadStartsWithout) {
+    GUI& g = openTimed();
+    g.game5->trigger();
+    now += 20000;
+    drag("e2", "e4");
+    hurryEngine();
+    ASSERT_EQ(board.recordedPlies(), 2);
+    ASSERT_EQ(g.gameClock.running(), Side::WHITE);
+
+    g.undo->trigger();
+    EXPECT_EQ(g.gameClock.running(), 0);
+    EXPECT_TRUE(statusLines().contains("The clocks are stopped: choose a time control to start them again"));
+    EXPECT_EQ(lastStatus(), "White to move");
+    now += 30000;
+    EXPECT_TRUE(shows(g.whiteClock, "White 4:43"));  // 300 - 20 + 3 seconds, standing still
+    drag("e2", "e4");
+    hurryEngine();
+    EXPECT_EQ(g.gameClock.running(), 0);
+
+    answer = QMessageBox::Discard;
+    g.newGame->trigger();
+    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
+    EXPECT_TRUE(shows(g.whiteClock, "White 5:00"));
+    EXPECT_EQ(g.blackClock->text(), "Black 5:00");
+
+    const std::string path = (dir / "game.pgn").string();
+    { std::ofstream(path) << "1. e4 e5 *\n"; }
+    ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+    EXPECT_EQ(g.gameClock.running(), 0);
+    EXPECT_TRUE(statusLines().contains("The clocks are stopped: choose a time control to start them"));
+    g.game10->trigger();  // chosen: they start, full
+    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
+    EXPECT_TRUE(shows(g.blackClock, "Black 10:00"));
+
+    // A level for each move again: no clocks.
+    g.second1->trigger();
+    EXPECT_FALSE(g.clockLevel());
+    EXPECT_FALSE(g.whiteClock->isVisible());
+}
+
+TEST_F(Clocks, ACustomClockIsAskedForAndRemembered) {
+    GUI& g = openTimed();
+    QString shown;
+    g.askTimeControl = [&](const QString& current) {
+        shown = current;
+        return QStringLiteral("0.5+1");
+    };
+    g.customClock->trigger();
+    EXPECT_EQ(shown, "5+3");
+    EXPECT_EQ(g.gameClock.base(), 30000);
+    EXPECT_EQ(g.gameClock.increment(), 1000);
+    EXPECT_EQ(g.levelGroup->checkedAction(), g.customClock);
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 30 s + 1 s");
+    g.askTimeControl = [](const QString&) { return QStringLiteral("soon"); };
+    g.customClock->trigger();
+    EXPECT_EQ(lastStatuses(2)[0], "Cannot read the clock \"soon\": write minutes+seconds, as 3+2");
+    EXPECT_EQ(g.gameClock.base(), 30000);
+    EXPECT_EQ(g.levelGroup->checkedAction(), g.customClock);
+    gui.reset();
+
+    GUI& again = open();
+    EXPECT_EQ(again.gameClock.base(), 30000);
+    EXPECT_EQ(again.levelGroup->checkedAction(), again.customClock);
+    EXPECT_EQ(again.gameClock.running(), Side::WHITE);
 }
 
 // ---- launching from the console -----------------------------------------------------------------------
