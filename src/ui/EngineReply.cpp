@@ -35,6 +35,18 @@ void GUI::startEngine() {
         }
         tickSettings();
     }
+    // The strength and threads chosen since the last search; the engine's
+    // fields are the worker's while it runs.
+    theSearch.limitStrength = engineElo != 0;
+    if (engineElo != 0) theSearch.strengthElo = engineElo;
+    try {
+        theSearch.setThreads(threadsFor(engineThreads));
+    } catch (const std::exception& e) {
+        printText(QStringLiteral("Tavrin thinks on 1 thread: ") + QString::fromLocal8Bit(e.what()));
+        engineThreads = 1;
+        theSearch.setThreads(1);
+        tickSettings();
+    }
     searchRoot->acceptFen(FenWriter::fen(Tavrin));
     printText(Tavrin.kingAttacked(Tavrin.turn) ? QStringLiteral("Check: Tavrin is thinking ...")
                                                : QStringLiteral("Tavrin is thinking ..."));

@@ -1,5 +1,8 @@
 #include "ui/GUI.h"
 
+#include <algorithm>
+#include <thread>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -30,6 +33,8 @@ const QString DEPTH_KEY = QStringLiteral("engine/depth");
 const QString TIME_KEY = QStringLiteral("engine/time");
 const QString SIDE_KEY = QStringLiteral("engine/side");
 const QString TABLE_KEY = QStringLiteral("engine/tableMegabytes");
+const QString STRENGTH_KEY = QStringLiteral("engine/elo");
+const QString THREADS_KEY = QStringLiteral("engine/threads");
 const QString SIZE_KEY = QStringLiteral("window/size");
 
 QString sideName(int side) { return side == Side::WHITE ? QStringLiteral("White") : QStringLiteral("Black"); }
@@ -130,6 +135,9 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
     theSearch.onInfo = nullptr;
     savedInput = theSearch.input;
     theSearch.input = &stopFlag;
+    savedLimit = theSearch.limitStrength;
+    savedElo = theSearch.strengthElo;
+    savedThreads = theSearch.threadCount();
 
     resize(960, 640);
     restoreSettings();
@@ -156,6 +164,13 @@ GUI::~GUI() {
     Tavrin.removeObserver(&link);
     theSearch.input = savedInput;
     theSearch.onInfo = std::move(savedOnInfo);
+    theSearch.limitStrength = savedLimit;
+    theSearch.strengthElo = savedElo;
+    try {
+        theSearch.setThreads(savedThreads);
+    } catch (const std::exception&) {
+        theSearch.setThreads(1);  // fewer threads than the window had: no more memory than now
+    }
 }
 
 void GUI::buildMenus() {
@@ -199,6 +214,17 @@ void GUI::buildMenus() {
     game10 = difficulty->addAction(QStringLiteral("Game 10+5"));
     game15 = difficulty->addAction(QStringLiteral("Game 15+10"));
     customClock = difficulty->addAction(QStringLiteral("Custom Clock…"));
+    difficulty->addSeparator();
+    beginner = difficulty->addAction(QStringLiteral("Beginner 1000"));
+    casual = difficulty->addAction(QStringLiteral("Casual 1300"));
+    club = difficulty->addAction(QStringLiteral("Club 1600"));
+    strong = difficulty->addAction(QStringLiteral("Strong 1900"));
+    fullStrength = difficulty->addAction(QStringLiteral("Full strength"));
+    strengths = {{{beginner, 1000, "Beginner 1000"},
+                  {casual, 1300, "Casual 1300"},
+                  {club, 1600, "Club 1600"},
+                  {strong, 1900, "Strong 1900"},
+                  {fullStrength, 0, "Full strength"}}};
     timeControls = {{{game1, 60000, 0},
                      {game3, 180000, 2000},
                      {game5, 300000, 3000},
@@ -229,6 +255,12 @@ void GUI::buildMenus() {
     moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     moveNow->setEnabled(false);
     options->addSeparator();
+    threads1 = options->addAction(QStringLiteral("1 Thread"));
+    threads2 = options->addAction(QStringLiteral("2 Threads"));
+    threads4 = options->addAction(QStringLiteral("4 Threads"));
+    threadsAll = options->addAction(QStringLiteral("All Cores (%1 Threads)").arg(threadsFor(0)));
+    threadCounts = {{{threads1, 1}, {threads2, 2}, {threads4, 4}, {threadsAll, 0}}};
+    options->addSeparator();
     playerNameItem = options->addAction(QStringLiteral("Player Name…"));
 
     flip = view->addAction(QStringLiteral("Flip Board"));
@@ -243,6 +275,10 @@ void GUI::buildMenus() {
     for (const TableSize& t : tableSizes) tableGroup->addAction(t.item)->setCheckable(true);
     sideGroup = new QActionGroup(this);
     for (QAction* a : {white, black}) sideGroup->addAction(a)->setCheckable(true);
+    strengthGroup = new QActionGroup(this);
+    for (const Strength& st : strengths) strengthGroup->addAction(st.item)->setCheckable(true);
+    threadGroup = new QActionGroup(this);
+    for (const ThreadCount& t : threadCounts) threadGroup->addAction(t.item)->setCheckable(true);
 
     // One listener for every item: the bar reports the item that was chosen.
     connect(menu, &QMenuBar::triggered, this, &GUI::actionPerformed);
@@ -273,6 +309,14 @@ void GUI::restoreSettings() {
             printText(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
         }
     }
+    const int elo = settings.value(STRENGTH_KEY, 0).toInt();
+    for (const Strength& st : strengths) {
+        if (st.elo == elo) engineElo = elo;
+    }
+    const int count = settings.value(THREADS_KEY, 1).toInt();
+    for (const ThreadCount& t : threadCounts) {
+        if (t.count == count) engineThreads = count;
+    }
     const QSize size = settings.value(SIZE_KEY).toSize();
     if (size.isValid()) resize(size);
 }
@@ -290,7 +334,21 @@ void GUI::tickSettings() {
     for (const TableSize& t : tableSizes) t.item->setChecked(t.megabytes == megabytes);
     white->setChecked(computerPlayer == Side::WHITE);
     black->setChecked(computerPlayer == Side::BLACK);
-    setWindowTitle(QStringLiteral("Tavrin - ") + levelText());
+    for (const Strength& st : strengths) st.item->setChecked(st.elo == engineElo);
+    for (const ThreadCount& t : threadCounts) t.item->setChecked(t.count == engineThreads);
+    QString title = QStringLiteral("Tavrin - ") + levelText();
+    for (const Strength& st : strengths) {
+        if (st.elo == engineElo && engineElo != 0) title += QStringLiteral(", ") + QString::fromLatin1(st.name);
+    }
+    const int threads = threadsFor(engineThreads);
+    if (threads > 1) title += QStringLiteral(", %1 threads").arg(threads);
+    setWindowTitle(title);
+}
+
+int GUI::threadsFor(int count) {
+    if (count > 0) return count;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, Engine::MAX_THREADS);
 }
 
 QString GUI::levelText() const {
@@ -497,6 +555,12 @@ void GUI::actionPerformed(QAction* source) {
     for (const TableSize& t : tableSizes) {
         if (source == t.item) return chooseTableSize(t.megabytes);
     }
+    for (const Strength& st : strengths) {
+        if (source == st.item) return chooseStrength(st);
+    }
+    for (const ThreadCount& t : threadCounts) {
+        if (source == t.item) return chooseThreads(t.count);
+    }
     for (const TimeControl& t : timeControls) {
         if (source == t.item) return chooseTimeControl(t.base, t.increment);
     }
@@ -560,6 +624,24 @@ void GUI::chooseLevel(const Level& level) {
     } else {
         tell(QString::fromLatin1(level.message));
     }
+}
+
+void GUI::chooseStrength(const Strength& strength) {
+    engineElo = strength.elo;
+    QSettings().setValue(STRENGTH_KEY, engineElo);
+    tickSettings();
+    const QString message = QStringLiteral("Tavrin plays at ") + QString::fromLatin1(strength.name);
+    tell(thinking() ? message + QStringLiteral(" from the next search") : message);
+}
+
+void GUI::chooseThreads(int count) {
+    engineThreads = count;
+    QSettings().setValue(THREADS_KEY, engineThreads);
+    tickSettings();
+    const int threads = threadsFor(count);
+    const QString message =
+        threads == 1 ? QStringLiteral("Tavrin thinks on 1 thread") : QStringLiteral("Tavrin thinks on %1 threads").arg(threads);
+    tell(thinking() ? message + QStringLiteral(" from the next search") : message);
 }
 
 void GUI::chooseTableSize(int megabytes) {

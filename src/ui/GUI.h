@@ -155,11 +155,13 @@ public:
     QAction *second1, *second2, *second5, *second10;
     QAction *game1, *game3, *game5, *game10, *game15, *customClock;
     QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
+    QAction *beginner, *casual, *club, *strong, *fullStrength;
     QAction *white, *black, *moveNow, *playerNameItem;
+    QAction *threads1, *threads2, *threads4, *threadsAll;
     QAction* flip;
     // The exclusive groups of the Difficulty, TransTable and side items; the
     // checked item is the setting in force.
-    QActionGroup *levelGroup, *tableGroup, *sideGroup;
+    QActionGroup *levelGroup, *tableGroup, *sideGroup, *strengthGroup, *threadGroup;
 
     // The engine's level as the title and the game files name it: "4 ply", "5 seconds".
     QString levelText() const;
@@ -207,6 +209,17 @@ private:
         QAction* item;
         int megabytes;
     };
+    // A named strength of the Difficulty menu: its UCI_Elo, 0 for full strength.
+    struct Strength {
+        QAction* item;
+        int elo;
+        const char* name;
+    };
+    // An Options item for the engine's threads: their number, 0 for every core.
+    struct ThreadCount {
+        QAction* item;
+        int count;
+    };
 
     void buildMenus();
     void restoreSettings();
@@ -214,6 +227,10 @@ private:
     void chooseLevel(const Level& level);
     void chooseTableSize(int megabytes);
     void chooseSide(int side);
+    void chooseStrength(const Strength& strength);
+    void chooseThreads(int count);
+    // The engine's threads for a ThreadCount's count.
+    static int threadsFor(int count);
 
     // The clocks (Clocks.cpp).
     void chooseTimeControl(int64_t base, int64_t increment);
@@ -306,6 +323,15 @@ private:
     QString timeResult;
     std::string timeToken;
     std::array<TableSize, 6> tableSizes{};
+    std::array<Strength, 5> strengths{};
+    std::array<ThreadCount, 4> threadCounts{};
+    // The engine's strength (UCI_Elo, 0 for full) and threads (0 for every
+    // core) as chosen: the engine takes them when its next search starts.
+    int engineElo = 0;
+    int engineThreads = 1;
+    // What the engine had before the window, given back when it closes.
+    bool savedLimit = false;
+    int savedElo = 0, savedThreads = 1;
 
     // The legal moves of the side to move, taken when a piece is taken up.
     std::array<int32_t, Global::MAX_MOVES> legal{};

@@ -1324,6 +1324,39 @@ TEST_F(Window, SettingsAreRememberedBetweenRuns) {
     EXPECT_EQ(gui->computerPlayer, Side::BLACK);
 }
 
+// The named strengths and the engine's threads: ticked, in the title, taken by
+// the engine when its next search starts, remembered, and given back to the
+// engine's owner when the window closes.
+TEST_F(Window, StrengthAndThreadsApplyFromTheNextSearch) {
+    {
+        GUI& g = open();
+        g.club->trigger();
+        g.threads4->trigger();
+        EXPECT_EQ(g.strengthGroup->checkedAction(), g.club);
+        EXPECT_EQ(g.threadGroup->checkedAction(), g.threads4);
+        EXPECT_EQ(g.windowTitle(), "Tavrin - 2 ply, Club 1600, 4 threads");
+        EXPECT_EQ(lastStatuses(2), QStringList({"Tavrin thinks on 4 threads", "White to move"}));
+        // Nothing reaches the engine before it thinks.
+        EXPECT_FALSE(engine.limitStrength);
+        EXPECT_EQ(engine.threadCount(), 1);
+        drag("e2", "e4");  // the engine, playing Black, answers
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !g.thinking() && board.recordedPlies() == 2; }, 20000));
+        EXPECT_TRUE(engine.limitStrength);
+        EXPECT_EQ(engine.strengthElo, 1600);
+        EXPECT_EQ(engine.threadCount(), 4);
+        gui.reset();
+    }
+    // Closed: the engine is as its owner had it.
+    EXPECT_FALSE(engine.limitStrength);
+    EXPECT_EQ(engine.threadCount(), 1);
+    GUI& g = open(false);
+    EXPECT_EQ(g.strengthGroup->checkedAction(), g.club);
+    EXPECT_EQ(g.threadGroup->checkedAction(), g.threads4);
+    g.fullStrength->trigger();
+    g.threads1->trigger();
+    EXPECT_EQ(g.windowTitle(), "Tavrin - 4 ply");
+}
+
 // ---- threads and the window's life -----------------------------------------------------------------
 
 TEST_F(Window, ClosingWhileTheEngineThinksIsSafe) {
