@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDate>
@@ -237,10 +240,15 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
               QStringList({"New Game", "Load Game", "Save Game", "Save As…", "Save as PGN", "Undo", "Exit"}));
     EXPECT_EQ(items(g.difficulty),
               QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds", "5 Seconds", "10 Seconds",
-                           "Game 1+0", "Game 3+2", "Game 5+3", "Game 10+5", "Game 15+10", "Custom Clock…"}));
+                           "Game 1+0", "Game 3+2", "Game 5+3", "Game 10+5", "Game 15+10", "Custom Clock…",
+                           "Beginner 1000", "Casual 1300", "Club 1600", "Strong 1900", "Full strength"}));
     EXPECT_EQ(items(g.transTable), QStringList({"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes",
                                                 "128 Megabytes", "256 Megabytes"}));
-    EXPECT_EQ(items(g.options), QStringList({"Comp plays white", "Comp plays black", "Move Now", "Player Name…"}));
+    EXPECT_EQ(items(g.options),
+              QStringList({"Comp plays white", "Comp plays black", "Move Now", "1 Thread", "2 Threads", "4 Threads",
+                           QStringLiteral("All Cores (%1 Threads)")
+                               .arg(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 256)),
+                           "Player Name…"}));
     EXPECT_EQ(items(g.view), QStringList({"Flip Board"}));
     EXPECT_EQ(g.newGame->shortcut(), QKeySequence(QKeySequence::New));
     EXPECT_EQ(g.undo->shortcut(), QKeySequence(QKeySequence::Undo));
