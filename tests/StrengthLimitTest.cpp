@@ -33,7 +33,7 @@ TEST(StrengthLimit, ChoosesWithinTheMargin) {
             }
         }
         EXPECT_GT(seen[1], 0);  // 5 centipawns below: every setting plays it sometimes
-        EXPECT_GT(seen[0], seen[1]);
+        EXPECT_GT(seen[0], seen[2]);  // a move 60 below, when allowed at all, much less often
     }
     // One line, or lines all far below the best: the best.
     EXPECT_EQ(StrengthLimit::choose(scores, 1, StrengthLimit::MIN_ELO, 7), 0);

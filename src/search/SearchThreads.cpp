@@ -28,6 +28,12 @@ SearchThreads::~SearchThreads() {
 }
 
 void SearchThreads::start(int maxDepth) {
+    // Counted afresh before they wake, so that the main searcher's first
+    // summed count holds nothing of the last search.
+    for (const auto& h : helpers) {
+        h->prune = 0;
+        h->visitedNodes = 0;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         depthLimit = maxDepth;

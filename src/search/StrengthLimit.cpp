@@ -5,13 +5,15 @@
 
 int64_t StrengthLimit::nodesFor(int elo) {
     const int e = std::clamp(elo, MIN_ELO, MAX_ELO);
-    // Doubling the nodes is worth about a hundred points at these depths.
-    return std::max<int64_t>(200, static_cast<int64_t>(120000.0 * std::exp2((e - MAX_ELO) / 100.0)));
+    // Doubling the nodes is worth about eighty points at these depths.
+    return std::max<int64_t>(200, static_cast<int64_t>(150000.0 * std::exp2((e - MAX_ELO) / 80.0)));
 }
 
 int StrengthLimit::marginFor(int elo) {
     const int e = std::clamp(elo, MIN_ELO, MAX_ELO);
-    return 10 + (MAX_ELO - e) * 150 / (MAX_ELO - MIN_ELO);
+    // Above club strength the node bound alone weakens the play; below, the
+    // choice among near moves adds the inaccuracies of a weaker player.
+    return e >= 1600 ? 5 : 5 + (1600 - e) / 6;
 }
 
 int StrengthLimit::choose(const int* scores, int n, int elo, uint64_t seed) {
