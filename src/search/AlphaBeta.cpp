@@ -91,6 +91,16 @@ struct Engine::MoveLists {
     int losingCount = 0;
 };
 
+// What a node's move loop found when no move cut off.
+struct Engine::MoveLoop {
+    int alpha;  // in: the node's alpha; out: raised by every move that beat it
+    int bestScore = Score::LOWEST;
+    int32_t bestMove = 0;
+    bool pvFound = false;  // a move has raised alpha
+    bool legal = false;
+    int pruned = 0;  // moves scored by their material, not searched
+};
+
 inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool internal, int& score, int& nullFail) {
     const Board& b = Tavrin;
     TransTable::Entry entry;
@@ -236,6 +246,131 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
     }
 }
 
+// Max's one call of its loop stays inside Max: as a call of its own, with its
+// dozen arguments, it costs every node more than the lines it saves.
+[[gnu::always_inline]] inline bool Engine::searchMoves(int side, int depth, int beta, int index, bool check,
+                                                       int extension, bool futile, int margin, int nullFail,
+                                                       MoveLoop& found, int& score) {
+    Board& b = Tavrin;
+    MoveLists lists;
+    // The loop keeps its findings in locals, which stay in registers across the
+    // children's calls; found is written once at the end.
+    int alpha = found.alpha;
+    int bestScore = found.bestScore;
+    int32_t bestMove = found.bestMove;
+    bool pvFound = found.pvFound;
+    bool legal = found.legal;
+    int pruned = found.pruned;
+    const int passant = side == Side::WHITE ? b.passantB : b.passantW;
+    auto& hist = history(side);
+    auto& killers = killerMoves[thisDepth];
+    Bitboard exposing = 0;  // computed at the first move that needs it
+    bool exposingKnown = false;
+
+    for (int stage = HASH_MOVES; stage != DONE; ++stage) {
+        const int count = gatherStage(stage, side, depth, alpha, beta, index, check, lists, killers);
+        if (count == STOPPED) {
+            score = 0;
+            return true;
+        }
+
+        for (int i = count - 1; i >= 0; --i) {
+            const int32_t m = lists.moves[i];
+            if (m == MARKED) continue;
+            const int from = MoveFunctions::getFrom(m), to = MoveFunctions::getTo(m);
+            const int type = MoveFunctions::moveType(m);
+
+            // Captures that lose material wait for the last stage
+            if (stage == CAPTURES) {
+                const int mover = MoveFunctions::getPiece(m), victim = MoveFunctions::getCapture(m);
+                if ((type == MoveType::ORDINARY && Global::SEEvalues[victim] < Global::SEEvalues[mover] &&
+                     SEE::getSEE(b, side, to, from, passant) < 0) ||
+                    (type == MoveType::EN_PASSANT && SEE::getSEE(b, side, to, from, passant) < 0)) {
+                    lists.losing[lists.losingCount++] = m;
+                    continue;
+                }
+                if (MoveFunctions::getValue(m) == 0) continue;  // under-promotions are left to the root
+            }
+
+            // Make the move. Evasions are generated legal; a table move in check
+            // is not; out of check only a move of the king or a pinned piece, or
+            // an en passant capture, can leave the king attacked.
+            bool test = check ? stage == HASH_MOVES : true;
+            if (!check) {
+                if (!exposingKnown) {
+                    exposing = exposers(side);
+                    exposingKnown = true;
+                }
+                test = mayExpose(exposing, m);
+            }
+            const int r = b.makeMove(m, false, true);
+            // The child probes the table and evaluates first: start loading both.
+            shared.HashTable->prefetch(b.hashValue);
+            evaluation.prefetch();
+            if (test && inCheck(side)) {
+                b.unMake(m, false, true);
+                continue;
+            }
+
+            // Pawn push extension: a pawn reaching its seventh rank in the ending
+            const int ext = b.getTotalValue() < Score::PAWN_PUSH_EXTENSION_MATERIAL && extension == 0 && !check &&
+                                    Piece::kind(MoveFunctions::getPiece(m)) == Piece::PAWN &&
+                                    (Global::rankOf(to) == 6 || Global::rankOf(to) == 1)
+                                ? 1
+                                : 0;
+            extension += ext;
+
+            // Futility pruning: an unextended move that gives no check and leaves
+            // the material far below alpha scores its material
+            if (futile && extension == 0 && !inCheck(-side) && alpha >= b.getEval2(side) + margin) {
+                ++fCount;
+                ++pruned;
+                const int e = b.getEval2(side);
+                if (e > bestScore || bestMove == 0) {
+                    bestScore = e;
+                    bestMove = m;
+                }
+                legal = true;
+                extension -= ext;
+                b.unMake(m, false, true);
+                continue;
+            }
+
+            // Principal variation search; a repetition or the fifty-move rule draws
+            const int childScore = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, extension != 0);
+            extension -= ext;
+            const int moveScore = b.getDraw() >= 100 ? 0 : childScore;
+            b.unMake(m, false, true);
+
+            // Best move, beta cutoff and killers
+            if (moveScore > bestScore) {
+                if (moveScore > alpha) {
+                    alpha = moveScore;
+                    pvFound = true;
+                }
+                if (moveScore < beta) {
+                    bestScore = moveScore;
+                    bestMove = m;
+                    legal = true;
+                } else {
+                    if (!stopped()) {
+                        store(index, m, moveScore, depth, TransTable::LOWER, nullFail);
+                        hist[from][to] += 2;
+                    }
+                    if (stage == QUIET) rememberKiller(killers, m, moveScore);
+                    score = moveScore;
+                    return true;
+                }
+            } else {
+                legal = true;
+            }
+        }
+    }
+
+    found = MoveLoop{alpha, bestScore, bestMove, pvFound, legal, pruned};
+    return false;
+}
+
 // ---- Max ---------------------------------------------------------------------------------
 
 int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
@@ -305,139 +440,38 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
 
     // Staged move loop: table moves (after internal iterative deepening), mate
     // killers or evasions, captures, killers, quiet moves, losing captures
-    MoveLists lists;
-    int bestScore = Score::LOWEST;
-    int32_t bestMove = 0;
-    bool pvFound = false;  // a move has raised alpha
-    bool legal = false;
-    int pruned = 0;
-    const int passant = side == Side::WHITE ? b.passantB : b.passantW;
-    auto& hist = history(side);
-    auto& killers = killerMoves[thisDepth];
-    Bitboard exposing = 0;  // computed at the first move that needs it
-    bool exposingKnown = false;
-
-    for (int stage = HASH_MOVES; stage != DONE; ++stage) {
-        const int count = gatherStage(stage, side, depth, alpha, beta, index, check, lists, killers);
-        if (count == STOPPED) return 0;
-
-        for (int i = count - 1; i >= 0; --i) {
-            const int32_t m = lists.moves[i];
-            if (m == MARKED) continue;
-            const int from = MoveFunctions::getFrom(m), to = MoveFunctions::getTo(m);
-            const int type = MoveFunctions::moveType(m);
-
-            // Captures that lose material wait for the last stage
-            if (stage == CAPTURES) {
-                const int mover = MoveFunctions::getPiece(m), victim = MoveFunctions::getCapture(m);
-                if ((type == MoveType::ORDINARY && Global::SEEvalues[victim] < Global::SEEvalues[mover] &&
-                     SEE::getSEE(b, side, to, from, passant) < 0) ||
-                    (type == MoveType::EN_PASSANT && SEE::getSEE(b, side, to, from, passant) < 0)) {
-                    lists.losing[lists.losingCount++] = m;
-                    continue;
-                }
-                if (MoveFunctions::getValue(m) == 0) continue;  // under-promotions are left to the root
-            }
-
-            // Make the move. Evasions are generated legal; a table move in check
-            // is not; out of check only a move of the king or a pinned piece, or
-            // an en passant capture, can leave the king attacked.
-            bool test = check ? stage == HASH_MOVES : true;
-            if (!check) {
-                if (!exposingKnown) {
-                    exposing = exposers(side);
-                    exposingKnown = true;
-                }
-                test = mayExpose(exposing, m);
-            }
-            const int r = b.makeMove(m, false, true);
-            // The child probes the table and evaluates first: start loading both.
-            shared.HashTable->prefetch(b.hashValue);
-            evaluation.prefetch();
-            if (test && inCheck(side)) {
-                b.unMake(m, false, true);
-                continue;
-            }
-
-            // Pawn push extension: a pawn reaching its seventh rank in the ending
-            const int ext = b.getTotalValue() < Score::PAWN_PUSH_EXTENSION_MATERIAL && extension == 0 && !check &&
-                                    Piece::kind(MoveFunctions::getPiece(m)) == Piece::PAWN &&
-                                    (Global::rankOf(to) == 6 || Global::rankOf(to) == 1)
-                                ? 1
-                                : 0;
-            extension += ext;
-
-            // Futility pruning: an unextended move that gives no check and leaves
-            // the material far below alpha scores its material
-            if (futile && extension == 0 && !inCheck(-side) && alpha >= b.getEval2(side) + margin) {
-                ++fCount;
-                ++pruned;
-                const int e = b.getEval2(side);
-                if (e > bestScore || bestMove == 0) {
-                    bestScore = e;
-                    bestMove = m;
-                }
-                legal = true;
-                extension -= ext;
-                b.unMake(m, false, true);
-                continue;
-            }
-
-            // Principal variation search; a repetition or the fifty-move rule draws
-            const int score = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, extension != 0);
-            extension -= ext;
-            const int moveScore = b.getDraw() >= 100 ? 0 : score;
-            b.unMake(m, false, true);
-
-            // Best move, beta cutoff and killers
-            if (moveScore > bestScore) {
-                if (moveScore > alpha) {
-                    alpha = moveScore;
-                    pvFound = true;
-                }
-                if (moveScore < beta) {
-                    bestScore = moveScore;
-                    bestMove = m;
-                    legal = true;
-                } else {
-                    if (!stopped()) {
-                        store(index, m, moveScore, depth, TransTable::LOWER, nullFail);
-                        hist[from][to] += 2;
-                    }
-                    if (stage == QUIET) rememberKiller(killers, m, moveScore);
-                    return moveScore;
-                }
-            } else {
-                legal = true;
-            }
-        }
+    MoveLoop found{.alpha = alpha};
+    {
+        int score;
+        if (searchMoves(side, depth, beta, index, check, extension, futile, margin, nullFail, found, score)) return score;
     }
 
     // No legal move: mate or stalemate
-    if (!legal && check) {
+    if (!found.legal && check) {
         if (!stopped()) store(index, 0, -Score::MATE, depth, TransTable::TERMINAL, nullFail);
         return Score::matedIn(thisDepth);
     }
     int score;
-    int bound = pvFound ? TransTable::EXACT : TransTable::UPPER;
-    int32_t storedMove = pvFound ? bestMove : 0;
-    if (!legal) {
+    int bound = found.pvFound ? TransTable::EXACT : TransTable::UPPER;
+    int32_t storedMove = found.pvFound ? found.bestMove : 0;
+    if (!found.legal) {
         score = 0;
         bound = TransTable::TERMINAL;
         storedMove = 0;
     } else {
-        score = bestScore;
+        score = found.bestScore;
     }
     // A node with pruned moves knows less than it found.
-    if (futile && pruned > 0) {
+    if (futile && found.pruned > 0) {
         if (bound == TransTable::EXACT)
             bound = TransTable::LOWER;
         else if (bound == TransTable::UPPER)
-            score = alpha;
+            score = found.alpha;
     }
 
     // Store the result
     if (!stopped()) store(index, storedMove, score, depth, bound, nullFail);
-    if (legal && bestMove != 0) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
+    if (found.legal && found.bestMove != 0)
+        history(side)[MoveFunctions::getFrom(found.bestMove)][MoveFunctions::getTo(found.bestMove)] += 1;
     return score;
 }

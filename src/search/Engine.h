@@ -212,6 +212,12 @@ private:
     // STOPPED; the evasions of a node in check move stage on to the last stage.
     int gatherStage(int& stage, int side, int depth, int alpha, int beta, int index, bool check, MoveLists& lists,
                     const Killers& killers);
+    struct MoveLoop;
+    // Tries the node's moves stage by stage, from found.alpha: true, with the
+    // score, when a move reaches beta or the search was stopped; else what the
+    // moves found is in found. futile and margin are the node's futility pruning.
+    bool searchMoves(int side, int depth, int beta, int index, bool check, int extension, bool futile, int margin,
+                     int nullFail, MoveLoop& found, int& score);
     // The score of the move just made, searched by the opponent at depth: with
     // a zero window first once a move has raised alpha (pvFound).
     int searchChild(int side, int depth, int alpha, int beta, bool pvFound, bool extended);
