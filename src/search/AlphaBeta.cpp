@@ -101,7 +101,7 @@ struct Engine::MoveLoop {
     int pruned = 0;  // moves scored by their material, not searched
 };
 
-inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool internal, int& score, int& nullFail) {
+inline bool Engine::probeTable(int index, int depth, int alpha, int beta, NodeFlags node, int& score, int& nullFail) {
     const Board& b = Tavrin;
     TransTable::Entry entry;
     const int slot = shared.HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
@@ -110,26 +110,25 @@ inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool i
     const int type = entry.type();
     const int entryDepth = entry.depth();
     score = entry.value();
-    if (type == TransTable::UPPER && !internal && entryDepth >= depth && alpha >= score) return true;
-    if (type == TransTable::EXACT && !internal && entryDepth >= depth) {
+    if (type == TransTable::UPPER && !node.internal && entryDepth >= depth && alpha >= score) return true;
+    if (type == TransTable::EXACT && !node.internal && entryDepth >= depth) {
         ++hashPrune;
         return true;
     }
-    if (type == TransTable::LOWER && !internal && entryDepth >= depth && score >= beta) return true;
+    if (type == TransTable::LOWER && !node.internal && entryDepth >= depth && score >= beta) return true;
     if (type == TransTable::TERMINAL) {
-        score = score == -Score::MATE ? Score::matedIn(thisDepth) : 0;
+        score = score == -Score::MATE ? Score::matedIn(node.thisDepth) : 0;
         return true;
     }
     nullFail = entry.nullFail();
     return false;
 }
 
-inline bool Engine::nullMoveCutoff(int side, int depth, int beta, int index, int& score, int& nullFail) {
+inline bool Engine::nullMoveCutoff(int side, int depth, int thisDepth, int beta, int index, int& score, int& nullFail) {
     Board& b = Tavrin;
     b.switchTurn();
     const int rDepth = depth > 6 && b.getMaxNumberOfPieces() > 3 ? depth - 4 : depth - 3;
-    const int v = -Max(-side, rDepth, -beta, 1 - beta, NodeFlags{.nullChild = true});
-    --thisDepth;
+    const int v = -Max(-side, rDepth, -beta, 1 - beta, NodeFlags{.nullChild = true, .thisDepth = thisDepth + 1});
     b.switchTurn();
     if (v >= beta) {
         if (!stopped()) store(index, 0, v, depth, TransTable::LOWER, 0);
@@ -141,9 +140,10 @@ inline bool Engine::nullMoveCutoff(int side, int depth, int beta, int index, int
     return false;
 }
 
-inline bool Engine::internalIterativeDeepening(int side, int depth, int alpha, int beta, int index, MoveLists& lists) {
+inline bool Engine::internalIterativeDeepening(int side, int depth, int thisDepth, int alpha, int beta, int index,
+                                                MoveLists& lists) {
     const Board& b = Tavrin;
-    Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true});
+    Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true, .thisDepth = thisDepth});
     if (stopped()) return false;
     TransTable::Entry entry;
     int s = shared.HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
@@ -155,8 +155,8 @@ inline bool Engine::internalIterativeDeepening(int side, int depth, int alpha, i
     return true;
 }
 
-inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int beta, int index, bool check,
-                               MoveLists& lists, const Killers& killers) {
+inline int Engine::gatherStage(int& stage, int side, int depth, int thisDepth, int alpha, int beta, int index,
+                               bool check, MoveLists& lists, const Killers& killers) {
     int32_t* const prev = lists.prev;
     int32_t* const moves = lists.moves;
     int& prevCount = lists.prevCount;
@@ -167,7 +167,7 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int b
             // Internal iterative deepening: with no table move, a shallower
             // search of the node finds one.
             if (prevCount == 0 && depth > 3 && !check &&
-                !internalIterativeDeepening(side, depth, alpha, beta, index, lists))
+                !internalIterativeDeepening(side, depth, thisDepth, alpha, beta, index, lists))
                 return STOPPED;
             // A table move may belong to another position with the same keys.
             int kept = 0;
@@ -219,20 +219,14 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int b
     return count;
 }
 
-inline int Engine::searchChild(int side, int depth, int alpha, int beta, bool pvFound, bool extended) {
-    const NodeFlags child{.noReduce = extended};
+inline int Engine::searchChild(int side, int depth, int alpha, int beta, bool pvFound, NodeFlags child) {
     int score;
     if (pvFound) {
         // A zero window proves the move no better; one that is gets the full window.
         score = -Max(-side, depth, -alpha - 1, -alpha, child);
-        --thisDepth;
-        if (score > alpha && score < beta) {
-            score = -Max(-side, depth, -beta, -alpha, child);
-            --thisDepth;
-        }
+        if (score > alpha && score < beta) score = -Max(-side, depth, -beta, -alpha, child);
     } else {
         score = -Max(-side, depth, -beta, -alpha, child);
-        --thisDepth;
     }
     return score;
 }
@@ -248,9 +242,9 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
 
 // Max's one call of its loop stays inside Max: as a call of its own, with its
 // dozen arguments, it costs every node more than the lines it saves.
-[[gnu::always_inline]] inline bool Engine::searchMoves(int side, int depth, int beta, int index, bool check,
-                                                       int extension, bool futile, int margin, int nullFail,
-                                                       MoveLoop& found, int& score) {
+[[gnu::always_inline]] inline bool Engine::searchMoves(int side, int depth, int thisDepth, int beta, int index,
+                                                       bool check, int extension, bool futile, int margin,
+                                                       int nullFail, MoveLoop& found, int& score) {
     Board& b = Tavrin;
     MoveLists lists;
     // The loop keeps its findings in locals, which stay in registers across the
@@ -268,7 +262,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
     bool exposingKnown = false;
 
     for (int stage = HASH_MOVES; stage != DONE; ++stage) {
-        const int count = gatherStage(stage, side, depth, alpha, beta, index, check, lists, killers);
+        const int count = gatherStage(stage, side, depth, thisDepth, alpha, beta, index, check, lists, killers);
         if (count == STOPPED) {
             score = 0;
             return true;
@@ -337,7 +331,8 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
             }
 
             // Principal variation search; a repetition or the fifty-move rule draws
-            const int childScore = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, extension != 0);
+            const NodeFlags child{.noReduce = extension != 0, .thisDepth = thisDepth + 1};
+            const int childScore = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, child);
             extension -= ext;
             const int moveScore = b.getDraw() >= 100 ? 0 : childScore;
             b.unMake(m, false, true);
@@ -377,8 +372,8 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     Board& b = Tavrin;
     ++visitedNodes;
 
-    // Node entry: the ply, the time check, the ply limit
-    if (!node.internal) ++thisDepth;
+    // Node entry: the time check, the ply limit
+    const int thisDepth = node.thisDepth;
     if (++hashPrune >= nextTimeCheck && !timeLeft()) shared.stop.store(true, std::memory_order_relaxed);
     if (stopped()) return 0;
     // Lines deeper than the killer rows or the history stacks allow end here.
@@ -407,7 +402,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     int nullFail = 0;
     {
         int score;
-        if (probeTable(index, depth, alpha, beta, node.internal, score, nullFail)) return score;
+        if (probeTable(index, depth, alpha, beta, node, score, nullFail)) return score;
     }
 
     // Futility pruning: at depth 1 or 2 with the material far below alpha, the
@@ -426,7 +421,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     // Horizon: the quiescence search
     if (depth <= 0) {
         ++prune;
-        const int score = Quies(side, 0, alpha, beta);
+        const int score = Quies(side, 0, alpha, beta, thisDepth);
         store(index, 0, score, 0, score >= beta ? TransTable::LOWER : score <= alpha ? TransTable::UPPER : TransTable::EXACT, 0);
         return score;
     }
@@ -435,7 +430,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     if (!reduced && !futile && !check && !node.nullChild && b.bitboard != b.pawnsKings &&
         b.totalValue > Score::NULL_MOVE_MIN_MATERIAL && b.getMinNumberOfPieces() > 1) {
         int score;
-        if (nullMoveCutoff(side, depth, beta, index, score, nullFail)) return score;
+        if (nullMoveCutoff(side, depth, thisDepth, beta, index, score, nullFail)) return score;
     }
 
     // Staged move loop: table moves (after internal iterative deepening), mate
@@ -443,7 +438,8 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     MoveLoop found{.alpha = alpha};
     {
         int score;
-        if (searchMoves(side, depth, beta, index, check, extension, futile, margin, nullFail, found, score)) return score;
+        if (searchMoves(side, depth, thisDepth, beta, index, check, extension, futile, margin, nullFail, found, score))
+            return score;
     }
 
     // No legal move: mate or stalemate

@@ -100,7 +100,6 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     const int lastDepth = std::max(maxDepth, 2);
     for (int depth = firstDepth; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
         theSide = b.turn;
-        thisDepth = 0;
         int alpha = Score::LOWEST;
         int best = Score::ROOT_NO_SCORE;
         bool searchedOne = false;
@@ -119,14 +118,11 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
                 score = Score::DRAW_AT_ROOT;  // stalemate
             } else if (searchedOne && depth >= 3) {
                 score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, NodeFlags{});
-                --thisDepth;
                 if (score > alpha) {
                     score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
-                    --thisDepth;
                 }
             } else {
                 score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
-                --thisDepth;
             }
             if ((score > best && !stopped()) || !haveBest) {
                 moves[i] = withOrder(m, 200 - i);
