@@ -157,6 +157,10 @@ public:
     bool isPseudoLegal(int32_t move) const;
     // Whether move is legal here.
     bool isLegal(int32_t move);
+    // Whether the piece on from, not a king, can go to to without leaving its
+    // own king attacked. Nothing is played: the record's writer asks this while
+    // a move is being made.
+    bool keepsKingSafe(int from, int to) const;
 
     // ---- observers ----------------------------------------------------------------
     void addObserver(BoardObserver* o);

@@ -1,6 +1,6 @@
-// Whether a move word from outside (a front end's move list, a person's drop, a
-// transposition-table entry that may belong to another position) is a move of
-// the side to move here.
+// Whether a move is one of the side to move here: a move word from outside (a
+// front end's move list, a person's drop, a transposition-table entry that may
+// belong to another position), or a piece's step judged without playing it.
 
 #include "board/Board.h"
 
@@ -62,4 +62,16 @@ bool Board::isLegal(int32_t move) {
     const bool legal = !kingAttacked(side);
     unMake(move, false, false);
     return legal;
+}
+
+bool Board::keepsKingSafe(int from, int to) const {
+    // The mover is not a king, so its king stays where it is; only the lines
+    // the move opens and the piece it takes change.
+    const int own = Piece::colour(piece_in_square[from]);
+    std::array<Bitboard, 12> after = pieceBoard;
+    const int victim = piece_in_square[to];
+    if (victim != NONE) after[victim] &= ~Global::set_Mask[to];
+    const Bitboard occupied = (bitboard & ~Global::set_Mask[from]) | Global::set_Mask[to];
+    const int king = getPos(pieceBoard[own == 0 ? WKING : BKING]);
+    return !attackedBy(after, occupied, king, 1 - own);
 }

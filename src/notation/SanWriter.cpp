@@ -2,6 +2,7 @@
 
 #include "board/Board.h"
 #include "board/Squares.h"
+#include "notation/Disambiguation.h"
 
 namespace {
 
@@ -42,17 +43,7 @@ std::string SanWriter::san(Board& board, int32_t move) {
             if (capture) text += static_cast<char>('a' + Global::fileOf(from));
         } else {
             text += PIECE_LETTER[kind];
-            bool others = false, sameFile = false, sameRank = false;
-            Bitboard rivals = board.pieceBoard[piece] & ~Global::set_Mask[from];
-            for (; rivals != 0; rivals &= rivals - 1) {
-                const int s = std::countr_zero(rivals);
-                if (!legalFrom(board, s, to)) continue;
-                others = true;
-                sameFile |= Global::fileOf(s) == Global::fileOf(from);
-                sameRank |= Global::rankOf(s) == Global::rankOf(from);
-            }
-            if (others && (!sameFile || sameRank)) text += static_cast<char>('a' + Global::fileOf(from));
-            if (others && sameFile) text += static_cast<char>('1' + Global::rankOf(from));
+            if (kind != Piece::KING) text += Disambiguation::fromSquare(board, from, to);
         }
         if (capture) text += 'x';
         text += Squares::boardString[to];

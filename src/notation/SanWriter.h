@@ -4,8 +4,9 @@
 // other legal moves to the same square, "x" for a capture, "=Q" for a
 // promotion, and "+" or "#" when the move gives check or mate.
 //
-// The game record keeps the board's own notation (pins ignored when pieces are
-// told apart, no check marks); this is the text for files meant for others.
+// The game record keeps the board's own notation (no check marks, no "=" before
+// the promotion letter); this is the text for files meant for others. Both tell
+// pieces apart alike (notation/Disambiguation.h).
 
 #include <cstdint>
 #include <string>
