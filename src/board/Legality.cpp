@@ -55,13 +55,33 @@ bool Board::isPseudoLegal(int32_t move) const {
     return true;
 }
 
-bool Board::isLegal(int32_t move) {
-    if (pliesLeft() < 1 || !isPseudoLegal(move)) return false;
+bool Board::isLegal(int32_t move) { return pliesLeft() >= 1 && isPseudoLegal(move) && keepsKingSafe(move); }
+
+bool Board::keepsKingSafe(int32_t move) {
     const int side = turn;
     makeMove(move, false, false);
-    const bool legal = !kingAttacked(side);
+    const bool safe = !kingAttacked(side);
     unMake(move, false, false);
-    return legal;
+    return safe;
+}
+
+bool Board::hasLegalMove() {
+    const bool white = turn == Side::WHITE;
+    const Bitboard own = white ? whitepieces : blackpieces;
+    for (Bitboard pieces = own; pieces != 0; pieces &= pieces - 1) {
+        const int from = std::countr_zero(pieces);
+        const int p = piece_in_square[from];
+        // The squares it attacks, a pawn's steps and a king's castling squares:
+        // a superset of where its legal moves go.
+        Bitboard targets = getAttackBoard(from);
+        if (kind(p) == PAWN) targets |= white ? Chess::WhitePawnMoveBoard[from] : Chess::BlackPawnMoveBoard[from];
+        if (kind(p) == KING && from == (white ? 4 : 60))
+            targets |= Global::set_Mask[from - 2] | Global::set_Mask[from + 2];
+        for (targets &= ~own; targets != 0; targets &= targets - 1) {
+            if (isLegal(MoveFunctions::makeMove(*this, std::countr_zero(targets), from))) return true;
+        }
+    }
+    return false;
 }
 
 bool Board::keepsKingSafe(int from, int to) const {

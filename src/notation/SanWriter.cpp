@@ -9,20 +9,7 @@ namespace {
 constexpr char PIECE_LETTER[] = "RNBQK";
 constexpr char PROMOTION_LETTER[8] = {0, 'N', 0, 0, 0, 'Q', 'R', 'B'};
 
-bool legalFrom(Board& b, int from, int to) { return b.isLegal(MoveFunctions::makeMove(b, to, from)); }
-
 }  // namespace
-
-bool SanWriter::canMove(Board& board) {
-    Bitboard own = board.turn == Side::WHITE ? board.whitepieces : board.blackpieces;
-    for (; own != 0; own &= own - 1) {
-        const int from = std::countr_zero(own);
-        for (int to = 0; to < 64; ++to) {
-            if (legalFrom(board, from, to)) return true;
-        }
-    }
-    return false;
-}
 
 std::string SanWriter::san(Board& board, int32_t move) {
     move = MoveFunctions::moveOnly(move);
@@ -54,7 +41,7 @@ std::string SanWriter::san(Board& board, int32_t move) {
     }
 
     board.makeMove(move, false, false);
-    if (board.kingAttacked(board.turn)) text += canMove(board) ? '+' : '#';
+    if (board.kingAttacked(board.turn)) text += board.hasLegalMove() ? '+' : '#';
     board.unMake(move, false, false);
     return text;
 }

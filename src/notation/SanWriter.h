@@ -20,9 +20,4 @@ namespace SanWriter {
 // them back.
 std::string san(Board& board, int32_t move);
 
-// Whether the side to move has a legal move. Every square pair of its pieces
-// is asked of the board's own legality test: slow beside the move generator,
-// but notation sits below the search and needs this only once a check.
-bool canMove(Board& board);
-
 }  // namespace SanWriter

@@ -226,7 +226,6 @@ private:
     // Makes move, which cut off with score, the newer killer of its ply.
     static void rememberKiller(Killers& killers, int32_t move, int score);
     void store(int index, int32_t move, int score, int depth, int type, int nullFail);
-    bool hasLegalMove(int side);
     // Pieces of side that stand alone between their king and an enemy slider.
     Bitboard pinnedPieces(int side) const;
     // The pieces of side, not in check, whose move can leave its king attacked:

@@ -19,18 +19,6 @@ int64_t nowMs() {
 int32_t withOrder(int32_t move, int value) { return MoveFunctions::setValue(move, std::clamp(value, 0, 255)); }
 }  // namespace
 
-bool Engine::hasLegalMove(int side) {
-    int32_t moves[Global::MAX_MOVES];
-    const int n = getMoves(side, moves, getCaptures(side, moves));
-    for (int i = n - 1; i >= 0; --i) {
-        Tavrin.makeMove(moves[i], false, false);
-        const bool legal = !inCheck(side);
-        Tavrin.unMake(moves[i], false, false);
-        if (legal) return true;
-    }
-    return false;
-}
-
 bool Engine::timeLeft() {
     // A search that has stopped reads no more input: a "stop", "isready" or
     // "quit" behind the one that ended it belongs to what comes after its
@@ -114,7 +102,7 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
             int score;
             if (r >= 2 || b.drawCount >= 100) {
                 score = Score::DRAW_AT_ROOT;
-            } else if (!inCheck(-theSide) && !hasLegalMove(-theSide)) {
+            } else if (!inCheck(-theSide) && !b.hasLegalMove()) {
                 score = Score::DRAW_AT_ROOT;  // stalemate
             } else if (searchedOne && depth >= 3) {
                 score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, NodeFlags{});
