@@ -11,7 +11,6 @@
 
 namespace {
 constexpr int32_t MARKED = -200000;  // a list entry already tried at this node
-constexpr int32_t MOVE_BITS = 0x7FFFFF;
 // The ordering value a killer that mated is stored with; it is tried before the captures.
 constexpr int MATE_KILLER_VALUE = 200;
 
@@ -22,7 +21,7 @@ constexpr int STOPPED = -1;
 
 bool contains(const int32_t* list, int n, int32_t move) {
     for (int i = 0; i < n; ++i)
-        if ((list[i] & MOVE_BITS) == (move & MOVE_BITS)) return true;
+        if (MoveFunctions::moveOnly(list[i]) == MoveFunctions::moveOnly(move)) return true;
     return false;
 }
 }  // namespace
@@ -36,7 +35,8 @@ void Engine::store(int index, int32_t move, int score, int depth, int type, int 
 
 bool Engine::verifyKiller(int32_t move, int side) const {
     if (move == 0) return false;
-    const int from = move & 63, to = (move >> 6) & 63, piece = (move >> 12) & 15;
+    const int from = MoveFunctions::getFrom(move), to = MoveFunctions::getTo(move);
+    const int piece = MoveFunctions::getPiece(move);
     if (from == to || piece > 11) return false;
     if (Piece::kind(piece) == Piece::KING && Global::absInt(Global::fileOf(from) - Global::fileOf(to)) == 2) return false;
     const Board& b = Tavrin;
@@ -60,13 +60,13 @@ bool Engine::verifyKiller(int32_t move, int side) const {
     // The killer is played as the quiet move it was: the board must agree with
     // every field of the word (a pawn reaching its last rank would need a
     // promotion type, a pawn onto the en passant square the capture type).
-    return (reach & Global::set_Mask[to]) && b.isPseudoLegal(move & MOVE_BITS);
+    return (reach & Global::set_Mask[to]) && b.isPseudoLegal(MoveFunctions::moveOnly(move));
 }
 
 int Engine::markPreviousMoves(int32_t* moves, int count, int start, int32_t* prev, int prevCount) const {
     for (int a = start; a < count && prevCount > 0; ++a) {
         for (int j = 0; j < prevCount; ++j) {
-            if ((moves[a] & MOVE_BITS) == (prev[j] & MOVE_BITS)) {
+            if (MoveFunctions::moveOnly(moves[a]) == MoveFunctions::moveOnly(prev[j])) {
                 moves[a] = MARKED;
                 std::copy(prev + j + 1, prev + prevCount, prev + j);
                 --prevCount;
@@ -188,8 +188,8 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int thisDepth, i
                     const int32_t killer = killers[k];
                     if (MoveFunctions::getValue(killer) >= MATE_KILLER_VALUE && verifyKiller(killer, side) &&
                         !contains(prev, prevCount, killer) && prevCount < 8) {
-                        moves[count++] = killer & MOVE_BITS;
-                        prev[prevCount++] = killer & MOVE_BITS;
+                        moves[count++] = MoveFunctions::moveOnly(killer);
+                        prev[prevCount++] = MoveFunctions::moveOnly(killer);
                     }
                 }
             }
@@ -202,8 +202,8 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int thisDepth, i
             for (int k : {0, 1}) {
                 const int32_t killer = killers[k];
                 if (verifyKiller(killer, side) && !contains(prev, prevCount, killer) && prevCount < 8) {
-                    moves[count++] = killer & MOVE_BITS;
-                    prev[prevCount++] = killer & MOVE_BITS;
+                    moves[count++] = MoveFunctions::moveOnly(killer);
+                    prev[prevCount++] = MoveFunctions::moveOnly(killer);
                 }
             }
             break;
