@@ -5,6 +5,8 @@
 #
 # A file under src/<folder>/ may include headers of its own folder and of the
 # folders on lower levels; folders on one level do not include each other.
+# Includes in quotes and in angle brackets are both checked: a header in angle
+# brackets is ours when its path starts with one of the folders above (or io).
 # The evaluation sits just below the search, which scores its leaves with it
 # and owns the one Evaluation2; the evaluation knows nothing of the search.
 # io is the console reader, a base utility beside the engine: it includes
@@ -40,6 +42,9 @@ allowed() {  # folder included-folder file included-path
     [[ $from != io ]] && ((level[$to] < level[$from]))
 }
 
+# The path of an include line, in quotes or in angle brackets.
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*("([^"]*)"|<([^>]*)>)'
+
 status=0
 while IFS= read -r -d '' file; do
     rel=${file#"$root"/}
@@ -50,14 +55,14 @@ while IFS= read -r -d '' file; do
         continue
     fi
     while IFS=: read -r line text; do
-        [[ $text =~ \"([^\"]*)\" ]] || continue
-        path=${BASH_REMATCH[1]}
+        [[ $text =~ $include_re ]] || continue
+        path=${BASH_REMATCH[2]}${BASH_REMATCH[3]}
         [[ $path == */* ]] || continue
         if ! allowed "$from" "${path%%/*}" "$file" "$path"; then
             echo "$file:$line: $from includes $path"
             status=1
         fi
-    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" || true)
 done < <(find "$root" -mindepth 2 -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and the address and undefined-behaviour
-# sanitizers, replays the saved fuzz fixtures (tests/data/fuzz-<target>-*.txt),
-# then fuzzes each target for its share of the time.
+# sanitizers, warnings as errors as in every other build, replays the saved fuzz
+# fixtures (tests/data/fuzz-<target>-*.txt), then fuzzes each target for its
+# share of the time.
 #
 # usage: scripts/fuzz.sh [seconds]     total fuzzing time, default 60
 # environment: FUZZ_BUILD (build dir, default ../build-trust-fuzz beside the
@@ -22,7 +23,7 @@ cxx=$(command -v clang++-14 || command -v clang++)
 [ -n "$cxx" ] || { echo "fuzz.sh: clang++ is needed (apt-get install clang libclang-rt-dev)" >&2; exit 2; }
 
 CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAVRIN_FUZZ=ON -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=OFF >/dev/null
+  -DTAVRIN_FUZZ=ON -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=OFF -DTAVRIN_WERROR=ON >/dev/null
 cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target FuzzCommands FuzzFen FuzzPgn
 
 targets=(FuzzCommands FuzzFen FuzzPgn)

@@ -537,6 +537,31 @@ TEST(Attacks, Castling) {
     }
 }
 
+// The board finds a legal move without the move generator, even where the one
+// legal move is a pawn's double step, an en passant capture or a promotion, and
+// leaves no trace of the moves it tried.
+TEST(Legality, HasLegalMoveFindsEvenTheOnlyOne) {
+    const struct {
+        const char* fen;
+        bool expected;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true},
+        {"7k/5K2/6P1/8/3Pp3/4P3/8/8 b - d3 0 1", true},   // exd3 en passant
+        {"7k/5K2/6P1/8/3Pp3/4P3/8/8 b - - 0 1", false},   // the same without it: stalemate
+        {"8/4p3/7R/k6R/7R/8/8/7K b - - 0 1", true},       // e5 blocks the check, e6 does not
+        {"8/1P6/8/8/8/2n5/2k5/K7 w - - 0 1", true},       // b8, promoting
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false},        // stalemate
+        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", false},  // mate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        auto b = fromFen(c.fen);
+        const Snapshot before = snap(*b);
+        EXPECT_EQ(b->hasLegalMove(), c.expected);
+        EXPECT_EQ(snap(*b), before);
+    }
+}
+
 // The FEN a board writes reads back as the same position with the same keys.
 TEST(Fen, WrittenFenReadsBack) {
     const char* fens[] = {

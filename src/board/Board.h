@@ -158,6 +158,17 @@ public:
     bool isPseudoLegal(int32_t move) const;
     // Whether move is legal here.
     bool isLegal(int32_t move);
+    // Whether move, a pseudo-legal move of the side to move, leaves its king
+    // unattacked: plays it and takes it back, with neither flag of makeMove.
+    bool keepsKingSafe(int32_t move);
+    // Whether the side to move has a legal move: every square each of its pieces
+    // could go to is asked of isLegal, so that no move generator is needed.
+    // Nothing but the board is touched, and the board is left as it was.
+    bool hasLegalMove();
+    // Whether the piece on from, not a king, can go to to without leaving its
+    // own king attacked. Nothing is played: the record's writer asks this while
+    // a move is being made.
+    bool keepsKingSafe(int from, int to) const;
 
     // ---- observers ----------------------------------------------------------------
     void addObserver(BoardObserver* o);

@@ -19,7 +19,8 @@ enum Outcome {
 };
 
 // How the game stands; canMove tells whether the side to move has a legal move,
-// which the move generator knows. The rules are tried in the order above.
+// as Board::hasLegalMove or the move generator answers it. The rules are tried
+// in the order above.
 Outcome judge(const Board& board, bool canMove);
 
 // How often the current position has occurred since the set-up position, this

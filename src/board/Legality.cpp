@@ -1,6 +1,6 @@
-// Whether a move word from outside (a front end's move list, a person's drop, a
-// transposition-table entry that may belong to another position) is a move of
-// the side to move here.
+// Whether a move is one of the side to move here: a move word from outside (a
+// front end's move list, a person's drop, a transposition-table entry that may
+// belong to another position), or a piece's step judged without playing it.
 
 #include "board/Board.h"
 
@@ -55,11 +55,43 @@ bool Board::isPseudoLegal(int32_t move) const {
     return true;
 }
 
-bool Board::isLegal(int32_t move) {
-    if (pliesLeft() < 1 || !isPseudoLegal(move)) return false;
+bool Board::isLegal(int32_t move) { return pliesLeft() >= 1 && isPseudoLegal(move) && keepsKingSafe(move); }
+
+bool Board::keepsKingSafe(int32_t move) {
     const int side = turn;
     makeMove(move, false, false);
-    const bool legal = !kingAttacked(side);
+    const bool safe = !kingAttacked(side);
     unMake(move, false, false);
-    return legal;
+    return safe;
+}
+
+bool Board::hasLegalMove() {
+    const bool white = turn == Side::WHITE;
+    const Bitboard own = white ? whitepieces : blackpieces;
+    for (Bitboard pieces = own; pieces != 0; pieces &= pieces - 1) {
+        const int from = std::countr_zero(pieces);
+        const int p = piece_in_square[from];
+        // The squares it attacks, a pawn's steps and a king's castling squares:
+        // a superset of where its legal moves go.
+        Bitboard targets = getAttackBoard(from);
+        if (kind(p) == PAWN) targets |= white ? Chess::WhitePawnMoveBoard[from] : Chess::BlackPawnMoveBoard[from];
+        if (kind(p) == KING && from == (white ? 4 : 60))
+            targets |= Global::set_Mask[from - 2] | Global::set_Mask[from + 2];
+        for (targets &= ~own; targets != 0; targets &= targets - 1) {
+            if (isLegal(MoveFunctions::makeMove(*this, std::countr_zero(targets), from))) return true;
+        }
+    }
+    return false;
+}
+
+bool Board::keepsKingSafe(int from, int to) const {
+    // The mover is not a king, so its king stays where it is; only the lines
+    // the move opens and the piece it takes change.
+    const int own = Piece::colour(piece_in_square[from]);
+    std::array<Bitboard, 12> after = pieceBoard;
+    const int victim = piece_in_square[to];
+    if (victim != NONE) after[victim] &= ~Global::set_Mask[to];
+    const Bitboard occupied = (bitboard & ~Global::set_Mask[from]) | Global::set_Mask[to];
+    const int king = getPos(pieceBoard[own == 0 ? WKING : BKING]);
+    return !attackedBy(after, occupied, king, 1 - own);
 }

@@ -1,35 +1,20 @@
 #include "notation/HistoryWriter.h"
 
-#include <bit>
 #include <utility>
 
 #include "board/Board.h"
+#include "notation/Disambiguation.h"
 #include "notation/FenWriter.h"
 
 namespace {
 
 char fileLetter(int s) { return static_cast<char>('a' + Global::fileOf(s)); }
-char rankDigit(int s) { return static_cast<char>('1' + Global::rankOf(s)); }
 bool onLastRank(int s) { return Global::rankOf(s) == 0 || Global::rankOf(s) == 7; }
 
 }  // namespace
 
 const std::array<std::string, 12> HistoryWriter::pieceSt = {"R", "N", "B", "Q", "K", "",
                                                             "R", "N", "B", "Q", "K", ""};
-
-bool HistoryWriter::keepsKingSafe(int from, int to) const {
-    // The mover is not a king, so its king stays where it is; only the lines
-    // the move opens and the piece it takes change.
-    const Board& b = Tavrin;
-    const int p = b.piece_in_square[from];
-    const int own = Piece::colour(p);
-    std::array<Bitboard, 12> after = b.pieceBoard;
-    const int victim = b.piece_in_square[to];
-    if (victim != Piece::NONE) after[victim] &= ~Global::set_Mask[to];
-    const Bitboard occupied = (b.bitboard & ~Global::set_Mask[from]) | Global::set_Mask[to];
-    const int king = Board::getPos(b.pieceBoard[own == 0 ? Piece::WKING : Piece::BKING]);
-    return !Board::attackedBy(after, occupied, king, 1 - own);
-}
 
 HistoryWriter::HistoryWriter(Board& board) : Tavrin(board) {
     history.reserve(100);
@@ -69,29 +54,7 @@ void HistoryWriter::addHistory(int to, int from, const std::array<int, 64>& piec
     } else {
         text += pieceSt[p];
 
-        // Another piece of the same kind that can legally go to the same square
-        // makes the text name the mover: its file when that tells them apart,
-        // else its rank, else both.
-        if (kind != Piece::PAWN && kind != Piece::KING) {
-            Bitboard others = Tavrin.getAttack2(to) & Tavrin.pieceBoard[p] & ~Global::set_Mask[from];
-            Bitboard rivals = 0;
-            for (; others != 0; others &= others - 1) {
-                const int s = std::countr_zero(others);
-                if (keepsKingSafe(s, to)) rivals |= Global::set_Mask[s];
-            }
-            if (rivals != 0) {
-                const Bitboard fromFile = Bitboard{0x0101010101010101} << Global::fileOf(from);
-                const Bitboard fromRank = Bitboard{0xFF} << (8 * Global::rankOf(from));
-                if ((rivals & fromFile) == 0) {
-                    text += fileLetter(from);
-                } else if ((rivals & fromRank) == 0) {
-                    text += rankDigit(from);
-                } else {
-                    text += fileLetter(from);
-                    text += rankDigit(from);
-                }
-            }
-        }
+        if (kind != Piece::PAWN && kind != Piece::KING) text += Disambiguation::fromSquare(Tavrin, from, to);
 
         // A pawn that changes file captures, also onto the empty en passant square.
         const bool pawnCapture = kind == Piece::PAWN && Global::fileOf(to) != Global::fileOf(from);

@@ -93,10 +93,6 @@ public:
     static bool isEmptyLine(std::string_view line);
 
 private:
-    // Whether the piece on from, not a king, can go to to without leaving its
-    // own king attacked.
-    bool keepsKingSafe(int from, int to) const;
-
     Board& Tavrin;
     std::vector<std::string> history;
 };

@@ -53,7 +53,7 @@ private:
 }  // namespace
 
 std::string PgnWriter::result(Board& board) {
-    switch (GameEnd::judge(board, SanWriter::canMove(board))) {
+    switch (GameEnd::judge(board, board.hasLegalMove())) {
         case GameEnd::WHITE_WINS: return "1-0";
         case GameEnd::BLACK_WINS: return "0-1";
         case GameEnd::NONE: return "*";

@@ -2,26 +2,14 @@
 
 #include "board/Board.h"
 #include "board/Squares.h"
+#include "notation/Disambiguation.h"
 
 namespace {
 
 constexpr char PIECE_LETTER[] = "RNBQK";
 constexpr char PROMOTION_LETTER[8] = {0, 'N', 0, 0, 0, 'Q', 'R', 'B'};
 
-bool legalFrom(Board& b, int from, int to) { return b.isLegal(MoveFunctions::makeMove(b, to, from)); }
-
 }  // namespace
-
-bool SanWriter::canMove(Board& board) {
-    Bitboard own = board.turn == Side::WHITE ? board.whitepieces : board.blackpieces;
-    for (; own != 0; own &= own - 1) {
-        const int from = std::countr_zero(own);
-        for (int to = 0; to < 64; ++to) {
-            if (legalFrom(board, from, to)) return true;
-        }
-    }
-    return false;
-}
 
 std::string SanWriter::san(Board& board, int32_t move) {
     move = MoveFunctions::moveOnly(move);
@@ -42,17 +30,7 @@ std::string SanWriter::san(Board& board, int32_t move) {
             if (capture) text += static_cast<char>('a' + Global::fileOf(from));
         } else {
             text += PIECE_LETTER[kind];
-            bool others = false, sameFile = false, sameRank = false;
-            Bitboard rivals = board.pieceBoard[piece] & ~Global::set_Mask[from];
-            for (; rivals != 0; rivals &= rivals - 1) {
-                const int s = std::countr_zero(rivals);
-                if (!legalFrom(board, s, to)) continue;
-                others = true;
-                sameFile |= Global::fileOf(s) == Global::fileOf(from);
-                sameRank |= Global::rankOf(s) == Global::rankOf(from);
-            }
-            if (others && (!sameFile || sameRank)) text += static_cast<char>('a' + Global::fileOf(from));
-            if (others && sameFile) text += static_cast<char>('1' + Global::rankOf(from));
+            if (kind != Piece::KING) text += Disambiguation::fromSquare(board, from, to);
         }
         if (capture) text += 'x';
         text += Squares::boardString[to];
@@ -63,7 +41,7 @@ std::string SanWriter::san(Board& board, int32_t move) {
     }
 
     board.makeMove(move, false, false);
-    if (board.kingAttacked(board.turn)) text += canMove(board) ? '+' : '#';
+    if (board.kingAttacked(board.turn)) text += board.hasLegalMove() ? '+' : '#';
     board.unMake(move, false, false);
     return text;
 }

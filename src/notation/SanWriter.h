@@ -5,8 +5,9 @@
 // other legal moves to the same square, "x" for a capture, "=Q" for a
 // promotion, and "+" or "#" when the move gives check or mate.
 //
-// The game record keeps the board's own notation (pins ignored when pieces are
-// told apart, no check marks); this is the text for files meant for others.
+// The game record keeps the board's own notation (no check marks, no "=" before
+// the promotion letter); this is the text for files meant for others. Both tell
+// pieces apart alike (notation/Disambiguation.h).
 
 #include <cstdint>
 #include <string>
@@ -19,10 +20,5 @@ namespace SanWriter {
 // left as it was: the tests for other movers and for check play moves and take
 // them back.
 std::string san(Board& board, int32_t move);
-
-// Whether the side to move has a legal move. Every square pair of its pieces
-// is asked of the board's own legality test: slow beside the move generator,
-// but notation sits below the search and needs this only once a check.
-bool canMove(Board& board);
 
 }  // namespace SanWriter

@@ -11,7 +11,6 @@
 
 namespace {
 constexpr int32_t MARKED = -200000;  // a list entry already tried at this node
-constexpr int32_t MOVE_BITS = 0x7FFFFF;
 // The ordering value a killer that mated is stored with; it is tried before the captures.
 constexpr int MATE_KILLER_VALUE = 200;
 
@@ -22,7 +21,7 @@ constexpr int STOPPED = -1;
 
 bool contains(const int32_t* list, int n, int32_t move) {
     for (int i = 0; i < n; ++i)
-        if ((list[i] & MOVE_BITS) == (move & MOVE_BITS)) return true;
+        if (MoveFunctions::moveOnly(list[i]) == MoveFunctions::moveOnly(move)) return true;
     return false;
 }
 }  // namespace
@@ -36,7 +35,8 @@ void Engine::store(int index, int32_t move, int score, int depth, int type, int 
 
 bool Engine::verifyKiller(int32_t move, int side) const {
     if (move == 0) return false;
-    const int from = move & 63, to = (move >> 6) & 63, piece = (move >> 12) & 15;
+    const int from = MoveFunctions::getFrom(move), to = MoveFunctions::getTo(move);
+    const int piece = MoveFunctions::getPiece(move);
     if (from == to || piece > 11) return false;
     if (Piece::kind(piece) == Piece::KING && Global::absInt(Global::fileOf(from) - Global::fileOf(to)) == 2) return false;
     const Board& b = Tavrin;
@@ -60,13 +60,13 @@ bool Engine::verifyKiller(int32_t move, int side) const {
     // The killer is played as the quiet move it was: the board must agree with
     // every field of the word (a pawn reaching its last rank would need a
     // promotion type, a pawn onto the en passant square the capture type).
-    return (reach & Global::set_Mask[to]) && b.isPseudoLegal(move & MOVE_BITS);
+    return (reach & Global::set_Mask[to]) && b.isPseudoLegal(MoveFunctions::moveOnly(move));
 }
 
 int Engine::markPreviousMoves(int32_t* moves, int count, int start, int32_t* prev, int prevCount) const {
     for (int a = start; a < count && prevCount > 0; ++a) {
         for (int j = 0; j < prevCount; ++j) {
-            if ((moves[a] & MOVE_BITS) == (prev[j] & MOVE_BITS)) {
+            if (MoveFunctions::moveOnly(moves[a]) == MoveFunctions::moveOnly(prev[j])) {
                 moves[a] = MARKED;
                 std::copy(prev + j + 1, prev + prevCount, prev + j);
                 --prevCount;
@@ -91,7 +91,17 @@ struct Engine::MoveLists {
     int losingCount = 0;
 };
 
-inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool internal, int& score, int& nullFail) {
+// What a node's move loop found when no move cut off.
+struct Engine::MoveLoop {
+    int alpha;  // in: the node's alpha; out: raised by every move that beat it
+    int bestScore = Score::LOWEST;
+    int32_t bestMove = 0;
+    bool pvFound = false;  // a move has raised alpha
+    bool legal = false;
+    int pruned = 0;  // moves scored by their material, not searched
+};
+
+inline bool Engine::probeTable(int index, int depth, int alpha, int beta, NodeFlags node, int& score, int& nullFail) {
     const Board& b = Tavrin;
     TransTable::Entry entry;
     const int slot = shared.HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
@@ -100,26 +110,25 @@ inline bool Engine::probeTable(int index, int depth, int alpha, int beta, bool i
     const int type = entry.type();
     const int entryDepth = entry.depth();
     score = entry.value();
-    if (type == TransTable::UPPER && !internal && entryDepth >= depth && alpha >= score) return true;
-    if (type == TransTable::EXACT && !internal && entryDepth >= depth) {
+    if (type == TransTable::UPPER && !node.internal && entryDepth >= depth && alpha >= score) return true;
+    if (type == TransTable::EXACT && !node.internal && entryDepth >= depth) {
         ++hashPrune;
         return true;
     }
-    if (type == TransTable::LOWER && !internal && entryDepth >= depth && score >= beta) return true;
+    if (type == TransTable::LOWER && !node.internal && entryDepth >= depth && score >= beta) return true;
     if (type == TransTable::TERMINAL) {
-        score = score == -Score::MATE ? Score::matedIn(thisDepth) : 0;
+        score = score == -Score::MATE ? Score::matedIn(node.thisDepth) : 0;
         return true;
     }
     nullFail = entry.nullFail();
     return false;
 }
 
-inline bool Engine::nullMoveCutoff(int side, int depth, int beta, int index, int& score, int& nullFail) {
+inline bool Engine::nullMoveCutoff(int side, int depth, int thisDepth, int beta, int index, int& score, int& nullFail) {
     Board& b = Tavrin;
     b.switchTurn();
     const int rDepth = depth > 6 && b.getMaxNumberOfPieces() > 3 ? depth - 4 : depth - 3;
-    const int v = -Max(-side, rDepth, -beta, 1 - beta, NodeFlags{.nullChild = true});
-    --thisDepth;
+    const int v = -Max(-side, rDepth, -beta, 1 - beta, NodeFlags{.nullChild = true, .thisDepth = thisDepth + 1});
     b.switchTurn();
     if (v >= beta) {
         if (!stopped()) store(index, 0, v, depth, TransTable::LOWER, 0);
@@ -131,9 +140,10 @@ inline bool Engine::nullMoveCutoff(int side, int depth, int beta, int index, int
     return false;
 }
 
-inline bool Engine::internalIterativeDeepening(int side, int depth, int alpha, int beta, int index, MoveLists& lists) {
+inline bool Engine::internalIterativeDeepening(int side, int depth, int thisDepth, int alpha, int beta, int index,
+                                                MoveLists& lists) {
     const Board& b = Tavrin;
-    Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true});
+    Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true, .thisDepth = thisDepth});
     if (stopped()) return false;
     TransTable::Entry entry;
     int s = shared.HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
@@ -145,8 +155,8 @@ inline bool Engine::internalIterativeDeepening(int side, int depth, int alpha, i
     return true;
 }
 
-inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int beta, int index, bool check,
-                               MoveLists& lists, const Killers& killers) {
+inline int Engine::gatherStage(int& stage, int side, int depth, int thisDepth, int alpha, int beta, int index,
+                               bool check, MoveLists& lists, const Killers& killers) {
     int32_t* const prev = lists.prev;
     int32_t* const moves = lists.moves;
     int& prevCount = lists.prevCount;
@@ -157,7 +167,7 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int b
             // Internal iterative deepening: with no table move, a shallower
             // search of the node finds one.
             if (prevCount == 0 && depth > 3 && !check &&
-                !internalIterativeDeepening(side, depth, alpha, beta, index, lists))
+                !internalIterativeDeepening(side, depth, thisDepth, alpha, beta, index, lists))
                 return STOPPED;
             // A table move may belong to another position with the same keys.
             int kept = 0;
@@ -178,8 +188,8 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int b
                     const int32_t killer = killers[k];
                     if (MoveFunctions::getValue(killer) >= MATE_KILLER_VALUE && verifyKiller(killer, side) &&
                         !contains(prev, prevCount, killer) && prevCount < 8) {
-                        moves[count++] = killer & MOVE_BITS;
-                        prev[prevCount++] = killer & MOVE_BITS;
+                        moves[count++] = MoveFunctions::moveOnly(killer);
+                        prev[prevCount++] = MoveFunctions::moveOnly(killer);
                     }
                 }
             }
@@ -192,8 +202,8 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int b
             for (int k : {0, 1}) {
                 const int32_t killer = killers[k];
                 if (verifyKiller(killer, side) && !contains(prev, prevCount, killer) && prevCount < 8) {
-                    moves[count++] = killer & MOVE_BITS;
-                    prev[prevCount++] = killer & MOVE_BITS;
+                    moves[count++] = MoveFunctions::moveOnly(killer);
+                    prev[prevCount++] = MoveFunctions::moveOnly(killer);
                 }
             }
             break;
@@ -209,20 +219,14 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int alpha, int b
     return count;
 }
 
-inline int Engine::searchChild(int side, int depth, int alpha, int beta, bool pvFound, bool extended) {
-    const NodeFlags child{.noReduce = extended};
+inline int Engine::searchChild(int side, int depth, int alpha, int beta, bool pvFound, NodeFlags child) {
     int score;
     if (pvFound) {
         // A zero window proves the move no better; one that is gets the full window.
         score = -Max(-side, depth, -alpha - 1, -alpha, child);
-        --thisDepth;
-        if (score > alpha && score < beta) {
-            score = -Max(-side, depth, -beta, -alpha, child);
-            --thisDepth;
-        }
+        if (score > alpha && score < beta) score = -Max(-side, depth, -beta, -alpha, child);
     } else {
         score = -Max(-side, depth, -beta, -alpha, child);
-        --thisDepth;
     }
     return score;
 }
@@ -236,81 +240,21 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
     }
 }
 
-// ---- Max ---------------------------------------------------------------------------------
-
-int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
+// Max's one call of its loop stays inside Max: as a call of its own, with its
+// dozen arguments, it costs every node more than the lines it saves.
+[[gnu::always_inline]] inline bool Engine::searchMoves(int side, int depth, int thisDepth, int beta, int index,
+                                                       bool check, int extension, bool futile, int margin,
+                                                       int nullFail, MoveLoop& found, int& score) {
     Board& b = Tavrin;
-    ++visitedNodes;
-
-    // Node entry: the ply, the time check, the ply limit
-    if (!node.internal) ++thisDepth;
-    if (++hashPrune >= nextTimeCheck && !timeLeft()) shared.stop.store(true, std::memory_order_relaxed);
-    if (stopped()) return 0;
-    // Lines deeper than the killer rows or the history stacks allow end here.
-    if (thisDepth >= MAX_PLY || b.pliesLeft() < 2 * MAX_PLY) return evaluation.getEval(side);
-
-    // Check extension
-    const int index = shared.HashTable->indexOf(b.hashValue);
-    const bool check = !node.nullChild && !node.internal && inCheck(side);
-    int extension = 0;
-    if (check) {
-        ++depth;
-        extension = 1;
-    }
-    const int material = side * b.value;
-
-    // Depth-3 reduction: a node three plies from the horizon whose material lies
-    // far below alpha is searched to depth 2
-    bool reduced = false;
-    if (!node.noReduce && !check && depth == 3 && alpha >= material + Score::REDUCTION_MARGIN_DEPTH_3 &&
-        b.getNumberOfPieces(-side) > 3) {
-        depth = 2;
-        reduced = true;
-    }
-
-    // Transposition table probe
-    int nullFail = 0;
-    {
-        int score;
-        if (probeTable(index, depth, alpha, beta, node.internal, score, nullFail)) return score;
-    }
-
-    // Futility pruning: at depth 1 or 2 with the material far below alpha, the
-    // move loop scores a move that leaves it so by its material instead of
-    // searching it
-    bool futile = false;
-    int margin = 0;
-    if (!node.noReduce && !check && depth == 2 && alpha >= material + Score::FUTILITY_MARGIN_DEPTH_2) {
-        futile = true;
-        margin = Score::FUTILITY_MARGIN_DEPTH_2;
-    } else if (!check && depth == 1 && alpha >= material + Score::FUTILITY_MARGIN_DEPTH_1) {
-        futile = true;
-        margin = Score::FUTILITY_MARGIN_DEPTH_1;
-    }
-
-    // Horizon: the quiescence search
-    if (depth <= 0) {
-        ++prune;
-        const int score = Quies(side, 0, alpha, beta);
-        store(index, 0, score, 0, score >= beta ? TransTable::LOWER : score <= alpha ? TransTable::UPPER : TransTable::EXACT, 0);
-        return score;
-    }
-
-    // Null move
-    if (!reduced && !futile && !check && !node.nullChild && b.bitboard != b.pawnsKings &&
-        b.totalValue > Score::NULL_MOVE_MIN_MATERIAL && b.getMinNumberOfPieces() > 1) {
-        int score;
-        if (nullMoveCutoff(side, depth, beta, index, score, nullFail)) return score;
-    }
-
-    // Staged move loop: table moves (after internal iterative deepening), mate
-    // killers or evasions, captures, killers, quiet moves, losing captures
     MoveLists lists;
-    int bestScore = Score::LOWEST;
-    int32_t bestMove = 0;
-    bool pvFound = false;  // a move has raised alpha
-    bool legal = false;
-    int pruned = 0;
+    // The loop keeps its findings in locals, which stay in registers across the
+    // children's calls; found is written once at the end.
+    int alpha = found.alpha;
+    int bestScore = found.bestScore;
+    int32_t bestMove = found.bestMove;
+    bool pvFound = found.pvFound;
+    bool legal = found.legal;
+    int pruned = found.pruned;
     const int passant = side == Side::WHITE ? b.passantB : b.passantW;
     auto& hist = history(side);
     auto& killers = killerMoves[thisDepth];
@@ -318,8 +262,11 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     bool exposingKnown = false;
 
     for (int stage = HASH_MOVES; stage != DONE; ++stage) {
-        const int count = gatherStage(stage, side, depth, alpha, beta, index, check, lists, killers);
-        if (count == STOPPED) return 0;
+        const int count = gatherStage(stage, side, depth, thisDepth, alpha, beta, index, check, lists, killers);
+        if (count == STOPPED) {
+            score = 0;
+            return true;
+        }
 
         for (int i = count - 1; i >= 0; --i) {
             const int32_t m = lists.moves[i];
@@ -384,9 +331,10 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
             }
 
             // Principal variation search; a repetition or the fifty-move rule draws
-            const int score = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, extension != 0);
+            const NodeFlags child{.noReduce = extension != 0, .thisDepth = thisDepth + 1};
+            const int childScore = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, child);
             extension -= ext;
-            const int moveScore = b.getDraw() >= 100 ? 0 : score;
+            const int moveScore = b.getDraw() >= 100 ? 0 : childScore;
             b.unMake(m, false, true);
 
             // Best move, beta cutoff and killers
@@ -405,7 +353,8 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
                         hist[from][to] += 2;
                     }
                     if (stage == QUIET) rememberKiller(killers, m, moveScore);
-                    return moveScore;
+                    score = moveScore;
+                    return true;
                 }
             } else {
                 legal = true;
@@ -413,31 +362,112 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
         }
     }
 
+    found = MoveLoop{alpha, bestScore, bestMove, pvFound, legal, pruned};
+    return false;
+}
+
+// ---- Max ---------------------------------------------------------------------------------
+
+int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
+    Board& b = Tavrin;
+    ++visitedNodes;
+
+    // Node entry: the time check, the ply limit
+    const int thisDepth = node.thisDepth;
+    if (++hashPrune >= nextTimeCheck && !timeLeft()) shared.stop.store(true, std::memory_order_relaxed);
+    if (stopped()) return 0;
+    // Lines deeper than the killer rows or the history stacks allow end here.
+    if (thisDepth >= MAX_PLY || b.pliesLeft() < 2 * MAX_PLY) return evaluation.getEval(side);
+
+    // Check extension
+    const int index = shared.HashTable->indexOf(b.hashValue);
+    const bool check = !node.nullChild && !node.internal && inCheck(side);
+    int extension = 0;
+    if (check) {
+        ++depth;
+        extension = 1;
+    }
+    const int material = side * b.value;
+
+    // Depth-3 reduction: a node three plies from the horizon whose material lies
+    // far below alpha is searched to depth 2
+    bool reduced = false;
+    if (!node.noReduce && !check && depth == 3 && alpha >= material + Score::REDUCTION_MARGIN_DEPTH_3 &&
+        b.getNumberOfPieces(-side) > 3) {
+        depth = 2;
+        reduced = true;
+    }
+
+    // Transposition table probe
+    int nullFail = 0;
+    {
+        int score;
+        if (probeTable(index, depth, alpha, beta, node, score, nullFail)) return score;
+    }
+
+    // Futility pruning: at depth 1 or 2 with the material far below alpha, the
+    // move loop scores a move that leaves it so by its material instead of
+    // searching it
+    bool futile = false;
+    int margin = 0;
+    if (!node.noReduce && !check && depth == 2 && alpha >= material + Score::FUTILITY_MARGIN_DEPTH_2) {
+        futile = true;
+        margin = Score::FUTILITY_MARGIN_DEPTH_2;
+    } else if (!check && depth == 1 && alpha >= material + Score::FUTILITY_MARGIN_DEPTH_1) {
+        futile = true;
+        margin = Score::FUTILITY_MARGIN_DEPTH_1;
+    }
+
+    // Horizon: the quiescence search
+    if (depth <= 0) {
+        ++prune;
+        const int score = Quies(side, 0, alpha, beta, thisDepth);
+        store(index, 0, score, 0, score >= beta ? TransTable::LOWER : score <= alpha ? TransTable::UPPER : TransTable::EXACT, 0);
+        return score;
+    }
+
+    // Null move
+    if (!reduced && !futile && !check && !node.nullChild && b.bitboard != b.pawnsKings &&
+        b.totalValue > Score::NULL_MOVE_MIN_MATERIAL && b.getMinNumberOfPieces() > 1) {
+        int score;
+        if (nullMoveCutoff(side, depth, thisDepth, beta, index, score, nullFail)) return score;
+    }
+
+    // Staged move loop: table moves (after internal iterative deepening), mate
+    // killers or evasions, captures, killers, quiet moves, losing captures
+    MoveLoop found{.alpha = alpha};
+    {
+        int score;
+        if (searchMoves(side, depth, thisDepth, beta, index, check, extension, futile, margin, nullFail, found, score))
+            return score;
+    }
+
     // No legal move: mate or stalemate
-    if (!legal && check) {
+    if (!found.legal && check) {
         if (!stopped()) store(index, 0, -Score::MATE, depth, TransTable::TERMINAL, nullFail);
         return Score::matedIn(thisDepth);
     }
     int score;
-    int bound = pvFound ? TransTable::EXACT : TransTable::UPPER;
-    int32_t storedMove = pvFound ? bestMove : 0;
-    if (!legal) {
+    int bound = found.pvFound ? TransTable::EXACT : TransTable::UPPER;
+    int32_t storedMove = found.pvFound ? found.bestMove : 0;
+    if (!found.legal) {
         score = 0;
         bound = TransTable::TERMINAL;
         storedMove = 0;
     } else {
-        score = bestScore;
+        score = found.bestScore;
     }
     // A node with pruned moves knows less than it found.
-    if (futile && pruned > 0) {
+    if (futile && found.pruned > 0) {
         if (bound == TransTable::EXACT)
             bound = TransTable::LOWER;
         else if (bound == TransTable::UPPER)
-            score = alpha;
+            score = found.alpha;
     }
 
     // Store the result
     if (!stopped()) store(index, storedMove, score, depth, bound, nullFail);
-    if (legal && bestMove != 0) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
+    if (found.legal && found.bestMove != 0)
+        history(side)[MoveFunctions::getFrom(found.bestMove)][MoveFunctions::getTo(found.bestMove)] += 1;
     return score;
 }

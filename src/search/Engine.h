@@ -163,13 +163,17 @@ public:
         // The internal iterative deepening's search of its parent's position: the
         // same ply, no check test, no cut-off on the table's bounds.
         bool internal = false;
+        // The node's ply below the root: one more than its parent's, the same for
+        // the internal search. The root's moves lead to nodes of the default ply.
+        int thisDepth = 1;
     };
     // The alpha-beta search below the root: the score of side to move at depth
     // plies left within (alpha, beta), fail-soft.
     int Max(int side, int depth, int alpha, int beta, NodeFlags node);
     // The quiescence search at the horizon: captures and promotions from the
-    // stand-pat score, evasions after a capture that gives check.
-    int Quies(int side, int qdepth, int alpha, int beta);
+    // stand-pat score, evasions after a capture that gives check. thisDepth is
+    // the ply of the horizon node it starts from, which scores its mates.
+    int Quies(int side, int qdepth, int alpha, int beta, int thisDepth);
     bool timeLeft();
     bool verifyKiller(int32_t move, int side) const;
     int markPreviousMoves(int32_t* moves, int count, int start, int32_t* prev, int prevCount) const;
@@ -181,9 +185,6 @@ public:
 
     int64_t mills1 = 0, mills2 = 0;
     int theSide = Side::WHITE;
-    // Ply of the current node below the root: each Max entry but an internal
-    // one adds one, its caller takes it back after the call.
-    int thisDepth = 0;
     // Whether the search was stopped, by the clock or the input, before it
     // reached its depth; after a search, whether it was.
     bool stopped() const { return shared.stop.load(std::memory_order_relaxed); }
@@ -232,24 +233,30 @@ private:
     struct MoveLists;
     // Looks the position up in the transposition table: true, with the score,
     // when the entry decides the node; else reads its null-move threat into nullFail.
-    bool probeTable(int index, int depth, int alpha, int beta, bool internal, int& score, int& nullFail);
+    bool probeTable(int index, int depth, int alpha, int beta, NodeFlags node, int& score, int& nullFail);
     // Searches the position with side passing: true, with the score, when that
     // already reaches beta; else sets nullFail when passing is mated.
-    bool nullMoveCutoff(int side, int depth, int beta, int index, int& score, int& nullFail);
+    bool nullMoveCutoff(int side, int depth, int thisDepth, int beta, int index, int& score, int& nullFail);
     // Searches the position two plies shallower for a table move to try first;
     // false when the search was stopped.
-    bool internalIterativeDeepening(int side, int depth, int alpha, int beta, int index, MoveLists& lists);
+    bool internalIterativeDeepening(int side, int depth, int thisDepth, int alpha, int beta, int index,
+                                    MoveLists& lists);
     // Puts the moves of stage into lists.moves and returns their count, or
     // STOPPED; the evasions of a node in check move stage on to the last stage.
-    int gatherStage(int& stage, int side, int depth, int alpha, int beta, int index, bool check, MoveLists& lists,
-                    const Killers& killers);
-    // The score of the move just made, searched by the opponent at depth: with
-    // a zero window first once a move has raised alpha (pvFound).
-    int searchChild(int side, int depth, int alpha, int beta, bool pvFound, bool extended);
+    int gatherStage(int& stage, int side, int depth, int thisDepth, int alpha, int beta, int index, bool check,
+                    MoveLists& lists, const Killers& killers);
+    struct MoveLoop;
+    // Tries the node's moves stage by stage, from found.alpha: true, with the
+    // score, when a move reaches beta or the search was stopped; else what the
+    // moves found is in found. futile and margin are the node's futility pruning.
+    bool searchMoves(int side, int depth, int thisDepth, int beta, int index, bool check, int extension, bool futile,
+                     int margin, int nullFail, MoveLoop& found, int& score);
+    // The score of the move just made, searched by the opponent at depth as a
+    // child node: with a zero window first once a move has raised alpha (pvFound).
+    int searchChild(int side, int depth, int alpha, int beta, bool pvFound, NodeFlags child);
     // Makes move, which cut off with score, the newer killer of its ply.
     static void rememberKiller(Killers& killers, int32_t move, int score);
     void store(int index, int32_t move, int score, int depth, int type, int nullFail);
-    bool hasLegalMove(int side);
     // Pieces of side that stand alone between their king and an enemy slider.
     Bitboard pinnedPieces(int side) const;
     // The pieces of side, not in check, whose move can leave its king attacked:

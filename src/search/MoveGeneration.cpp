@@ -400,11 +400,7 @@ int Engine::getLegalMoves(int32_t* moves) {
     if (inCheck(side)) return getCheckEscapes(side, moves);
     int n = getMoves(side, moves, getCaptures(side, moves));
     int legal = 0;
-    for (int i = 0; i < n; ++i) {
-        Tavrin.makeMove(moves[i], false, false);
-        const bool ok = !Tavrin.kingAttacked(side);
-        Tavrin.unMake(moves[i], false, false);
-        if (ok) moves[legal++] = moves[i];
-    }
+    for (int i = 0; i < n; ++i)
+        if (Tavrin.keepsKingSafe(moves[i])) moves[legal++] = moves[i];
     return legal;
 }

@@ -45,12 +45,7 @@ struct LegalityTest {
         const int from = MoveFunctions::getFrom(m), to = MoveFunctions::getTo(m);
         // Taking en passant empties two squares of one rank, which no pin test
         // sees; it is rare enough to play out.
-        if (MoveFunctions::moveType(m) == MoveType::EN_PASSANT) {
-            board.makeMove(m, false, false);
-            const bool legal = !board.kingAttacked(side);
-            board.unMake(m, false, false);
-            return legal;
-        }
+        if (MoveFunctions::moveType(m) == MoveType::EN_PASSANT) return board.keepsKingSafe(m);
         // Out of check no attack runs through the king's square, so the square it
         // leaves hides none on the square it goes to. Castling passes this too:
         // the generator checked the king's path.

@@ -7,7 +7,7 @@
 #include "search/SEE.h"
 #include "search/Score.h"
 
-int Engine::Quies(int side, int qdepth, int alpha, int beta) {
+int Engine::Quies(int side, int qdepth, int alpha, int beta, int thisDepth) {
     Board& b = Tavrin;
     ++visitedNodes;
     // Capture sequences end long before the history does; this only guards it.
@@ -56,7 +56,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
             b.unMake(m, false, false);
             continue;
         }
-        const int score = -Quies(-side, qdepth + 1, -beta, -alpha);
+        const int score = -Quies(-side, qdepth + 1, -beta, -alpha, thisDepth);
         b.unMake(m, false, false);
         if (score > best) {
             if (score >= beta) return score;

@@ -21,18 +21,6 @@ int64_t nowMs() {
 int32_t withOrder(int32_t move, int value) { return MoveFunctions::setValue(move, std::clamp(value, 0, 255)); }
 }  // namespace
 
-bool Engine::hasLegalMove(int side) {
-    int32_t moves[Global::MAX_MOVES];
-    const int n = getMoves(side, moves, getCaptures(side, moves));
-    for (int i = n - 1; i >= 0; --i) {
-        Tavrin.makeMove(moves[i], false, false);
-        const bool legal = !inCheck(side);
-        Tavrin.unMake(moves[i], false, false);
-        if (legal) return true;
-    }
-    return false;
-}
-
 std::string Engine::infoLine(int depth, int multipv, const RootLine& line) const {
     std::string text = "info depth " + std::to_string(depth);
     if (multipv > 0) text += " multipv " + std::to_string(multipv);
@@ -144,7 +132,6 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     const int lastDepth = std::max(maxDepth, 2);
     for (int depth = firstDepth; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
         theSide = b.turn;
-        thisDepth = 0;
         int lineCount = 0;
         for (int i = count - 1; i >= 0; --i) {
             const int32_t m = moves[i];
@@ -159,18 +146,15 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
             int score;
             if (r >= 2 || b.drawCount >= 100) {
                 score = Score::DRAW_AT_ROOT;
-            } else if (!inCheck(-theSide) && !hasLegalMove(-theSide)) {
+            } else if (!inCheck(-theSide) && !b.hasLegalMove()) {
                 score = Score::DRAW_AT_ROOT;  // stalemate
             } else if (full && depth >= 3) {
                 score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, NodeFlags{});
-                --thisDepth;
                 if (score > alpha) {
                     score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
-                    --thisDepth;
                 }
             } else {
                 score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
-                --thisDepth;
             }
             const int best = full ? alpha : Score::ROOT_NO_SCORE;
             if ((score > best && !stopped()) || !haveBest) {

@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "board/MoveFunctions.h"
+
 namespace {
 
 // 32-bit words per bucket: two four-word slots.
@@ -99,7 +101,7 @@ void TransTable::addHash(int index, int32_t key, int32_t key2, int32_t move, int
                           (static_cast<uint32_t>(depth) << 19) |
                           (static_cast<uint32_t>(nullFail) << 24) |
                           (static_cast<uint32_t>(age) << 25);
-    const uint32_t stored = static_cast<uint32_t>(move) & 0x7FFFFFu;
+    const uint32_t stored = static_cast<uint32_t>(MoveFunctions::moveOnly(move));
     const uint32_t check = static_cast<uint32_t>(key2) ^ stored ^ (data & ~AGE_BITS);
     put(Table[b], pair(static_cast<uint32_t>(key), check));
     put(Table[b + 1], pair(stored, data));

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // freshly started engine does.
     Board& board = session->board;
     Engine& engine = session->engine;
-    if (engine.HASHSIZE != Global::DEFAULT_HASHSIZE) {
-        engine.HASHSIZE = Global::DEFAULT_HASHSIZE;
+    if (engine.shared.HASHSIZE != Global::DEFAULT_HASHSIZE) {
+        engine.shared.HASHSIZE = Global::DEFAULT_HASHSIZE;
         engine.resetHash();
     }
     board.setStartPosition();
