@@ -45,6 +45,7 @@ const std::vector<std::string> BANNER = {"plus 7 is 4328785920", "id name Tavrin
                                          "option name Threads type spin default 1 min 1 max 256",
                                          "option name Move Overhead type spin default 200 min 0 max 5000",
                                          "option name MultiPV type spin default 1 min 1 max 64",
+                                         "option name UCI_AnalyseMode type check default false",
                                          "option name UCI_LimitStrength type check default false",
                                          "option name UCI_Elo type spin default 1900 min 1000 max 1900", "uciok"};
 

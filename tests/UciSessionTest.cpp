@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/Board.h"
@@ -358,6 +360,48 @@ TEST(UciSession, GoNodesMateAndSearchMoves) {
         const std::string pv = infoFields(lines[i])["pv"];
         EXPECT_TRUE(pv == "a2a3" || pv == "h2h3") << lines[i];
     }
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+// Analysis mode: each line carries seldepth, time, nps and hashfull and a
+// whole principal variation, which plays out legally from the position; a long
+// infinite analysis names the move it is on at most once a second.
+TEST(UciSession, AnalyseModeLines) {
+    EngineProcess e;
+    startUci(e);
+    e.send("setoption name UCI_AnalyseMode value true");
+    const std::string fen = "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13";
+    e.send("position fen " + fen);
+    e.send("go depth 7");
+    const auto lines = e.readUntil("bestmove ");
+    ASSERT_EQ(lines.size(), 7u);  // depths 2 to 7 and the best move
+    size_t longest = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const auto fields = infoFields(lines[i]);
+        for (const char* f : {"seldepth", "time", "nps", "hashfull"}) EXPECT_TRUE(fields.count(f)) << f;
+        const std::string pv = lines[i].substr(lines[i].find(" pv ") + 4);
+        Board board;
+        HistoryWriter writer(board);
+        board.acceptFen(fen);
+        EXPECT_TRUE(writer.acceptMoves(pv)) << pv;
+        longest = std::max<size_t>(longest, std::count(pv.begin(), pv.end(), ' ') + 1);
+    }
+    EXPECT_GE(longest, 4u);
+    EXPECT_EQ(lines.back(), "bestmove " + infoFields(lines[lines.size() - 2])["pv"]);
+
+    e.send("position startpos");
+    e.send("go infinite");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    e.send("stop");
+    std::vector<std::string> currmoves;
+    for (const std::string& line : e.readUntil("bestmove ")) {
+        if (line.find(" currmove ") != std::string::npos) currmoves.push_back(line);
+    }
+    EXPECT_GE(currmoves.size(), 1u);
+    EXPECT_LE(currmoves.size(), 3u);
+    for (const std::string& line : currmoves) EXPECT_TRUE(infoFields(line).count("currmovenumber")) << line;
     e.send("quit");
     EXPECT_EQ(e.exitStatus(), 0);
 }

@@ -117,6 +117,7 @@ int Main::uci() {
     say("option name Move Overhead type spin default " + std::to_string(TimeBudget::DEFAULT_OVERHEAD) +
         " min 0 max " + std::to_string(MAX_MOVE_OVERHEAD));
     say("option name MultiPV type spin default 1 min 1 max " + std::to_string(Engine::MAX_MULTIPV));
+    say("option name UCI_AnalyseMode type check default false");
     say("option name UCI_LimitStrength type check default false");
     say("option name UCI_Elo type spin default " + std::to_string(StrengthLimit::MAX_ELO) + " min " +
         std::to_string(StrengthLimit::MIN_ELO) + " max " + std::to_string(StrengthLimit::MAX_ELO));
@@ -210,6 +211,8 @@ void Main::setoption(const std::string& cmd) {
         moveOverhead = spin("move overhead", Text::parseInt(after(cmd, "value")), 0, MAX_MOVE_OVERHEAD);
     } else if (cmd.find("MultiPV") != std::string::npos) {
         theSearch.multiPV = spin("multipv", Text::parseInt(after(cmd, "value")), 1, Engine::MAX_MULTIPV);
+    } else if (cmd.find("UCI_AnalyseMode") != std::string::npos) {
+        theSearch.analyseMode = check("uci_analysemode", after(cmd, "value"), theSearch.analyseMode);
     } else if (cmd.find("UCI_LimitStrength") != std::string::npos) {
         theSearch.limitStrength = check("uci_limitstrength", after(cmd, "value"), theSearch.limitStrength);
     } else if (cmd.find("UCI_Elo") != std::string::npos) {

@@ -99,6 +99,7 @@ struct Engine::MoveLoop {
     bool pvFound = false;  // a move has raised alpha
     bool legal = false;
     int pruned = 0;  // moves scored by their material, not searched
+    bool pvHere = false;  // this node's line is collected (analysis mode, not an internal search)
 };
 
 inline bool Engine::probeTable(int index, int depth, int alpha, int beta, NodeFlags node, int& score, int& nullFail) {
@@ -255,6 +256,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
     bool pvFound = found.pvFound;
     bool legal = found.legal;
     int pruned = found.pruned;
+    const bool pvHere = found.pvHere;
     const int passant = side == Side::WHITE ? b.passantB : b.passantW;
     auto& hist = history(side);
     auto& killers = killerMoves[thisDepth];
@@ -334,6 +336,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
             const NodeFlags child{.noReduce = extension != 0, .thisDepth = thisDepth + 1};
             const int childScore = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, child);
             extension -= ext;
+            const bool drawnByRule = r >= 2 || b.getDraw() >= 100;
             const int moveScore = b.getDraw() >= 100 ? 0 : childScore;
             b.unMake(m, false, true);
 
@@ -342,6 +345,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
                 if (moveScore > alpha) {
                     alpha = moveScore;
                     pvFound = true;
+                    if (pvHere && moveScore < beta) updatePv(thisDepth, m, !drawnByRule);
                 }
                 if (moveScore < beta) {
                     bestScore = moveScore;
@@ -362,7 +366,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
         }
     }
 
-    found = MoveLoop{alpha, bestScore, bestMove, pvFound, legal, pruned};
+    found = MoveLoop{alpha, bestScore, bestMove, pvFound, legal, pruned, pvHere};
     return false;
 }
 
@@ -372,8 +376,12 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
     Board& b = Tavrin;
     ++visitedNodes;
 
-    // Node entry: the time check, the ply limit
+    // Node entry: the line collected here starts empty, the time check, the ply limit
     const int thisDepth = node.thisDepth;
+    if (collectPv) {
+        selDepth = std::max(selDepth, thisDepth);
+        if (!node.internal) pvLength[thisDepth] = 0;
+    }
     if (++hashPrune >= nextTimeCheck && !timeLeft()) shared.stop.store(true, std::memory_order_relaxed);
     if (stopped()) return 0;
     // Lines deeper than the killer rows or the history stacks allow end here.
@@ -435,7 +443,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, NodeFlags node) {
 
     // Staged move loop: table moves (after internal iterative deepening), mate
     // killers or evasions, captures, killers, quiet moves, losing captures
-    MoveLoop found{.alpha = alpha};
+    MoveLoop found{.alpha = alpha, .pvHere = collectPv && !node.internal};
     {
         int score;
         if (searchMoves(side, depth, thisDepth, beta, index, check, extension, futile, margin, nullFail, found, score))

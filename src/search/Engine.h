@@ -143,6 +143,9 @@ public:
     // The root's best lines that "MultiPV" asks for, at most MAX_MULTIPV.
     static constexpr int MAX_MULTIPV = 64;
     int multiPV = 1;
+    // UCI_AnalyseMode: info lines with the whole principal variation, seldepth,
+    // time, nps and hashfull, and currmove lines during a long infinite search.
+    bool analyseMode = false;
     // Limits of one "go" beside time and depth, 0 for none: the horizon nodes
     // of all searchers ("nodes"), a mate in that many moves or fewer ("mate").
     int64_t nodeLimit = 0;
@@ -208,16 +211,20 @@ public:
 private:
     std::unique_ptr<SearchThreads> threads;  // the helpers; none at one thread
 
-    // A root move with its score, one of the lines an iteration reports.
+    // A root move with its score, one of the lines an iteration reports, and
+    // in analysis mode the moves that follow it on its principal variation.
     struct RootLine {
         int32_t move = 0;
         int score = 0;
+        int pvLength = 0;
+        std::array<int32_t, MAX_PLY + 1> pv;
     };
     // The info line of an iteration for line (multipv 0: the single line, no
     // multipv field).
     std::string infoLine(int depth, int multipv, const RootLine& line) const;
-    // The lines of the last iteration that found any, best first.
-    std::array<RootLine, MAX_MULTIPV> shown;
+    // The lines of the iteration under way, and of the last iteration that
+    // found any, best first.
+    std::array<RootLine, MAX_MULTIPV> lines, shown;
     int shownCount = 0;
     // The node bound of the search under way: nodeLimit, or the strength's, or
     // the smaller of both; 0 for none.
@@ -226,6 +233,25 @@ private:
     int64_t nodeCheckInterval() const;
     // Moves chosen under a strength limit, which varies the draws between games.
     uint64_t strengthDraws = 0;
+
+    // ---- principal variations (analysis mode) ------------------------------------------
+    // Whether this search collects them: the main searcher in analysis mode.
+    // They are gathered beside the search and change nothing in it.
+    bool collectPv = false;
+    // The triangular table: row p holds the line from the node at ply p, whose
+    // length is pvLength[p]. Plies run to MAX_PLY, and a row copies the next.
+    std::array<std::array<int32_t, MAX_PLY + 2>, MAX_PLY + 2> pvTable;
+    std::array<int, MAX_PLY + 2> pvLength{};
+    // The deepest ply a node of this search reached, quiescence included.
+    int selDepth = 0;
+    // Move m raised alpha at ply: the line there is m, then the child's line
+    // when the child was searched (not a draw by rule).
+    void updatePv(int ply, int32_t m, bool childSearched) {
+        pvTable[ply][0] = m;
+        const int n = childSearched ? pvLength[ply + 1] : 0;
+        std::copy(pvTable[ply + 1].begin(), pvTable[ply + 1].begin() + n, pvTable[ply].begin() + 1);
+        pvLength[ply] = n + 1;
+    }
 
     HistoryTable& history(int side) { return side == Side::WHITE ? Hist2 : Hist; }
 

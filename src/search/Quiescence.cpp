@@ -10,6 +10,7 @@
 int Engine::Quies(int side, int qdepth, int alpha, int beta, int thisDepth) {
     Board& b = Tavrin;
     ++visitedNodes;
+    if (collectPv) selDepth = std::max(selDepth, thisDepth + qdepth);
     // Capture sequences end long before the history does; this only guards it.
     if (b.pliesLeft() < 2) return evaluation.getEval(side);
     int32_t moves[Global::MAX_MOVES];

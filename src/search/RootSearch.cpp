@@ -23,10 +23,20 @@ int32_t withOrder(int32_t move, int value) { return MoveFunctions::setValue(move
 
 std::string Engine::infoLine(int depth, int multipv, const RootLine& line) const {
     std::string text = "info depth " + std::to_string(depth);
+    if (analyseMode) text += " seldepth " + std::to_string(std::max(selDepth, depth));
     if (multipv > 0) text += " multipv " + std::to_string(multipv);
     text += Score::isMateScore(line.score) ? " score mate " + std::to_string(Score::mateInMoves(line.score))
                                            : " score cp " + std::to_string(line.score);
-    return text + " nodes " + std::to_string(allPrune()) + " pv " + HistoryWriter::getUCIMove(line.move);
+    const int64_t nodes = allPrune();
+    text += " nodes " + std::to_string(nodes);
+    if (analyseMode) {
+        const int64_t ms = nowMs() - mills1;
+        text += " nps " + std::to_string(ms > 0 ? nodes * 1000 / ms : 0) + " time " + std::to_string(ms) +
+                " hashfull " + std::to_string(shared.HashTable->hashfull());
+    }
+    text += " pv " + HistoryWriter::getUCIMove(line.move);
+    for (int i = 0; i < line.pvLength; ++i) text += " " + HistoryWriter::getUCIMove(line.pv[i]);
+    return text;
 }
 
 bool Engine::timeLeft() {
@@ -126,8 +136,10 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     // of the last iteration that found any, for the info lines of a stopped one.
     const int reportedLines = std::clamp(multiPV, 1, MAX_MULTIPV);
     const int wanted = helper ? 1 : std::max(reportedLines, limitStrength ? StrengthLimit::LINES : 1);
-    std::array<RootLine, MAX_MULTIPV> lines;
     shownCount = 0;
+    collectPv = analyseMode && !helper;
+    selDepth = 0;
+    int64_t lastCurrMove = mills1;
     // A limit below 2 still searches the first iteration, so that a move is found.
     const int lastDepth = std::max(maxDepth, 2);
     for (int depth = firstDepth; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
@@ -143,17 +155,29 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
             }
             const bool full = lineCount == wanted;
             const int alpha = full ? lines[wanted - 1].score : Score::LOWEST;
+            // A long infinite analysis says, once a second, which move it is on.
+            if (collectPv && infinite && onInfo) {
+                const int64_t now = nowMs();
+                if (now - mills1 >= 1000 && now - lastCurrMove >= 1000) {
+                    lastCurrMove = now;
+                    onInfo("info depth " + std::to_string(depth) + " currmove " + HistoryWriter::getUCIMove(m) +
+                           " currmovenumber " + std::to_string(count - i));
+                }
+            }
             int score;
+            bool searched = false;
             if (r >= 2 || b.drawCount >= 100) {
                 score = Score::DRAW_AT_ROOT;
             } else if (!inCheck(-theSide) && !b.hasLegalMove()) {
                 score = Score::DRAW_AT_ROOT;  // stalemate
             } else if (full && depth >= 3) {
+                searched = true;
                 score = -Max(-theSide, depth - 1, -alpha - 1, -alpha, NodeFlags{});
                 if (score > alpha) {
                     score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
                 }
             } else {
+                searched = true;
                 score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
             }
             const int best = full ? alpha : Score::ROOT_NO_SCORE;
@@ -163,7 +187,11 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
                 while (at < lineCount && lines[at].score >= score) ++at;
                 if (lineCount < wanted) ++lineCount;
                 std::copy_backward(lines.begin() + at, lines.begin() + lineCount - 1, lines.begin() + lineCount);
-                lines[at] = {m, score};
+                lines[at].move = m;
+                lines[at].score = score;
+                // The root's children are at ply 1: their line is row 1.
+                lines[at].pvLength = collectPv && searched ? pvLength[1] : 0;
+                std::copy(pvTable[1].begin(), pvTable[1].begin() + lines[at].pvLength, lines[at].pv.begin());
                 if (at == 0) {
                     bestMove = m;
                     bestScore = score;
@@ -181,8 +209,9 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
         }
         const int reported = stopped() ? depth - 1 : depth;
         if (onInfo) {
+            // shown[0] is the best move: it joins the lines first whenever it changes.
             if (reportedLines == 1) {
-                onInfo(infoLine(reported, 0, {bestMove, bestScore}));
+                onInfo(infoLine(reported, 0, shown[0]));
             } else {
                 for (int k = 0; k < std::min(shownCount, reportedLines); ++k)
                     onInfo(infoLine(reported, k + 1, shown[k]));

@@ -58,6 +58,13 @@ int TransTable::getHashCount() const {
     return n;
 }
 
+int TransTable::hashfull() const {
+    const int64_t slots = std::min<int64_t>(wordCount / 4, 1000);
+    int n = 0;
+    for (int64_t i = 0; i < slots; ++i) n += low(load(Table[2 * i])) != 0;
+    return static_cast<int>(n * 1000 / slots);
+}
+
 bool TransTable::read(int index, int slot, int32_t key2, Entry& entry) const {
     const std::size_t b = slotBase(index, slot);
     const uint32_t check = high(load(Table[b]));

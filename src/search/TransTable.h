@@ -56,6 +56,9 @@ public:
     // a shared counter that every new entry bumped would be one cache line
     // written by all searchers at once. Not while a search runs.
     int getHashCount() const;
+    // The filled share of the first thousand slots, in thousandths: UCI's
+    // "hashfull", cheap enough for every info line, also while searchers write.
+    int hashfull() const;
     // Sets every word to 0; only while no search runs.
     void clear();
 
