@@ -203,9 +203,28 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
             b.unMake(m, false, true);
         }
         if (!haveBest) break;  // no legal move
-        if (lineCount > 0) {
+        if (lineCount >= shownCount) {
             shown = lines;
             shownCount = lineCount;
+        } else if (lineCount > 0) {
+            // A stopped iteration found fewer lines than the last: its lines,
+            // deeper, come first, then the last iteration's other moves.
+            int n = lineCount;
+            for (int k = 0; k < shownCount && n < wanted; ++k) {
+                const auto same = [&](const RootLine& l) { return l.move == shown[k].move; };
+                if (std::none_of(lines.begin(), lines.begin() + lineCount, same)) lines[n++] = shown[k];
+            }
+            shown = lines;
+            shownCount = n;
+        }
+        // With several lines the next iteration tries them first, best first (one
+        // line is the move found best last, as its ordering value already says).
+        if (wanted > 1) {
+            for (int k = 0; k < shownCount; ++k) {
+                for (int i = 0; i < count; ++i)
+                    if (MoveFunctions::moveOnly(moves[i]) == MoveFunctions::moveOnly(shown[k].move))
+                        moves[i] = withOrder(moves[i], 255 - k);
+            }
         }
         const int reported = stopped() ? depth - 1 : depth;
         if (onInfo) {
