@@ -5,8 +5,9 @@
 
 int64_t StrengthLimit::nodesFor(int elo) {
     const int e = std::clamp(elo, MIN_ELO, MAX_ELO);
-    // Doubling the nodes is worth about eighty points at these depths.
-    return std::max<int64_t>(200, static_cast<int64_t>(150000.0 * std::exp2((e - MAX_ELO) / 80.0)));
+    // Doubling the nodes was worth about sixty-five points in matches against
+    // stockfish's settings of the same strength.
+    return std::max<int64_t>(200, static_cast<int64_t>(200000.0 * std::exp2((e - MAX_ELO) / 65.0)));
 }
 
 int StrengthLimit::marginFor(int elo) {
