@@ -5,9 +5,12 @@
 
 int64_t StrengthLimit::nodesFor(int elo) {
     const int e = std::clamp(elo, MIN_ELO, MAX_ELO);
-    // Doubling the nodes was worth about sixty-five points in matches against
-    // stockfish's settings of the same strength.
-    return std::max<int64_t>(200, static_cast<int64_t>(200000.0 * std::exp2((e - MAX_ELO) / 65.0)));
+    // Fitted in matches against stockfish's settings of the same strength at
+    // 10 s + 0.1 s: 2000 nodes a move play about 1600, and every 45 points
+    // above double them; below 1600 the nodes fall slowly and the margin of
+    // marginFor takes over.
+    const double exponent = e >= 1600 ? (e - 1600) / 45.0 : (e - 1600) / 200.0;
+    return std::max<int64_t>(200, static_cast<int64_t>(2000.0 * std::exp2(exponent)));
 }
 
 int StrengthLimit::marginFor(int elo) {
