@@ -21,6 +21,7 @@
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
 #include "search/SearchShared.h"
+#include "search/StrengthLimit.h"
 #include "search/TransTable.h"
 
 class SearchThreads;
@@ -153,7 +154,7 @@ public:
     // A playing strength (UCI_LimitStrength, UCI_Elo): fewer nodes a move and
     // a choice among the best few root moves.
     bool limitStrength = false;
-    int strengthElo = 1900;
+    int strengthElo = StrengthLimit::MAX_ELO;
     // The first depth rootSearch deepens from: 2, or 3 for half of the helpers,
     // which then run a ply ahead of the main searcher and fill the table for it.
     int firstDepth = 2;
