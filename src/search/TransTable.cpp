@@ -86,6 +86,9 @@ int TransTable::hasSecondHash(int index, int32_t /*key*/, int32_t key2, Entry& e
 
 void TransTable::setNew(int index, int slot, const Entry& entry, int age) {
     const uint32_t data = (entry.data & ~AGE_BITS) | ((static_cast<uint32_t>(age) & 7u) << 25);
+    // An entry of this search already has the age: leaving its cache line
+    // unwritten keeps it shared between the searchers that read it.
+    if (data == entry.data) return;
     put(Table[slotBase(index, slot) + 1], pair(static_cast<uint32_t>(entry.move), data));
 }
 

@@ -68,7 +68,8 @@ public:
     int hasHash(int index, int32_t key, int32_t key2, Entry& entry) const;
     // Slot 1 alone: 4 when its second key equals key2, else NO_MATCH.
     int hasSecondHash(int index, int32_t key, int32_t key2, Entry& entry) const;
-    // Rewrites the age of entry, read from slot, leaving the rest.
+    // Rewrites the age of entry, read from slot, leaving the rest; nothing is
+    // written when the age is already age.
     void setNew(int index, int slot, const Entry& entry, int age);
     void addHash(int index, int32_t key, int32_t key2, int32_t move, int score, int depth, int type,
                  int nullFail, int age);
