@@ -4,7 +4,8 @@
 # maximum-likelihood rating over all rungs with its error.
 #
 # usage: scripts/rating.sh [ENGINE] [--games N] [--rungs ELO,ELO,...] [--tc TC,TC,...]
-#                          [--concurrency K] [--threads N] [--openings FILE] [--out DIR]
+#                          [--concurrency K] [--threads N] [--option NAME=VALUE]...
+#                          [--openings FILE] [--out DIR]
 #   ENGINE         the engine binary (default build/tavrin)
 #   --games N      games per rung, even: each opening is played with both colours (default 100)
 #   --rungs LIST   UCI_Elo rungs (default 1600,1900,2200)
@@ -12,13 +13,15 @@
 #   --concurrency  games at once; each runs two engines (default: half the cores,
 #                  divided by the engine's threads)
 #   --threads N    the engine's Threads option (default 1); stockfish plays on one thread
+#   --option N=V   any other option of the engine, repeatable: a chosen strength is
+#                  --option UCI_LimitStrength=true --option UCI_Elo=1600
 #   --openings     opening file (default tests/data/openings.txt)
 #   --out DIR      where the PGNs and the match outputs go (default build/rating-DATE-TIME)
 # A quick run: scripts/rating.sh --games 2 --rungs 1600 --tc 5+0.05
 # Exit status: 0 clean, 1 when a match saw a fault (see its output), 2 on a usage error.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage() { sed -n '6,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '6,21p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 engine=$root/build/tavrin
 games=100
@@ -27,6 +30,7 @@ tcs=10+0.1,5+0.05
 cores=$(nproc)
 concurrency=
 threads=1
+options=()
 openings=$root/tests/data/openings.txt
 out=$root/build/rating-$(date +%Y%m%d-%H%M%S)
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then engine=$1; shift; fi
@@ -38,6 +42,7 @@ while [ $# -gt 0 ]; do
     --tc) tcs=$2 ;;
     --concurrency) concurrency=$2 ;;
     --threads) threads=$2 ;;
+    --option) [[ $2 == ?*=* ]] || usage; options+=("$2") ;;
     --openings) openings=$2 ;;
     --out) out=$2 ;;
     *) usage ;;
@@ -55,7 +60,10 @@ nrungs=$(tr ',' '\n' <<<"$rungs" | grep -c .)
 mkdir -p "$out" || exit 2
 out=$(realpath "$out")
 
-echo "engine $engine with $threads thread(s); UCI_Elo rungs $rungs, $games games each; time controls $tcs; concurrency $concurrency"
+engine_args=(--engine-option "Threads=$threads")
+for o in "${options[@]}"; do engine_args+=(--engine-option "$o"); done
+
+echo "engine $engine with $threads thread(s)${options[*]:+ and ${options[*]}}; UCI_Elo rungs $rungs, $games games each; time controls $tcs; concurrency $concurrency"
 status=0
 summary=()
 IFS=, read -ra tc_list <<<"$tcs"
@@ -63,7 +71,7 @@ for tc in "${tc_list[@]}"; do
   echo
   echo "== $tc  ($(date '+%H:%M:%S'))"
   started=$SECONDS
-  python3 "$root/scripts/match.py" --engine "$engine" --engine-option "Threads=$threads" --games $(( games * nrungs )) --concurrency "$concurrency" \
+  python3 "$root/scripts/match.py" --engine "$engine" "${engine_args[@]}" --games $(( games * nrungs )) --concurrency "$concurrency" \
     --tc "$tc" --elo "$rungs" --openings "$openings" --pgn "$out/$tc.pgn" -v | tee "$out/$tc.txt"
   code=${PIPESTATUS[0]}
   [ "$code" -eq 2 ] && exit 2
