@@ -152,18 +152,29 @@ void GUI::takeBack() {
     for (int i = plies - count; i < plies; ++i) {
         moves += (moves.isEmpty() ? QString() : QStringLiteral(" ")) + trimmed(writer.getHistory()[i]);
     }
-    for (int i = 0; i < count; ++i) {
-        Tavrin.unMake(Tavrin.recordedMove(Tavrin.recordedPlies() - 1), true, true);
-    }
+    endReview();
+    takeBackTo(plies - count);
     printText(QStringLiteral("Took back ") + moves);
-    // Time spent on moves taken back cannot be given back fairly: the clocks stop.
+    stopClocksAfterTakeBack();
+    afterMove();
+}
+
+void GUI::takeBackTo(int ply) {
+    // One redraw at the end, not one a ply.
+    loading = true;
+    while (Tavrin.recordedPlies() > ply) Tavrin.unMake(Tavrin.recordedMove(Tavrin.recordedPlies() - 1), true, true);
+    loading = false;
     gameClock.forgetFrom(Tavrin.recordedPlies());
     timeResult.clear();
     timeToken.clear();
+    updateBoard();
+}
+
+void GUI::stopClocksAfterTakeBack() {
+    // Time spent on moves taken back cannot be given back fairly: the clocks stop.
     if (gameClock.running() != 0 || (clockLevel() && gameOff)) {
         gameClock.stop();
         clockTick();
         printText(QStringLiteral("The clocks are stopped: choose a time control to start them again"));
     }
-    afterMove();
 }

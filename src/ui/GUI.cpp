@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
@@ -59,7 +60,15 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
         return dragGestureRecognized(from, targets);
     };
     thePanel->dragDropEnd = [this](int from, int to) { dragDropEnd(from, to); };
-    layout->addWidget(thePanel, 3);
+    auto* boardColumn = new QVBoxLayout;
+    boardColumn->addWidget(thePanel, 1);
+    reviewMarker = new QLabel(contentPane);
+    reviewMarker->setObjectName(QStringLiteral("reviewMarker"));
+    reviewMarker->setAlignment(Qt::AlignCenter);
+    reviewMarker->setStyleSheet(QStringLiteral("background: #f6ee82; padding: 2px;"));
+    reviewMarker->hide();
+    boardColumn->addWidget(reviewMarker);
+    layout->addLayout(boardColumn, 3);
 
     auto* panes = new QVBoxLayout;
     auto* clocks = new QHBoxLayout;
@@ -96,6 +105,9 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
     theText2->setObjectName(QStringLiteral("history"));
     historyLayout->addWidget(label2);
     historyLayout->addWidget(theText2);
+    theText2->viewport()->installEventFilter(this);
+    // The arrow keys step through the game, not through the pane's text.
+    theText2->setFocusPolicy(Qt::NoFocus);
 
     for (QLabel* caption : {label, label2}) {
         QFont f = caption->font();
@@ -119,6 +131,16 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
                                      QMessageBox::Save);
     };
     showError = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tavrin"), text); };
+    askContinueHere = [this] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Tavrin"),
+                        QStringLiteral("This is an earlier position of the game. Continue the game from here? "
+                                       "The later moves are dropped."),
+                        QMessageBox::NoButton, this);
+        QPushButton* here = box.addButton(QStringLiteral("Continue from here"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Back to the end"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == here;
+    };
     askTimeControl = [this](const QString& current) {
         return QInputDialog::getText(this, QStringLiteral("Custom Clock"),
                                      QStringLiteral("Minutes for the game + seconds added a move:"), QLineEdit::Normal,
@@ -266,6 +288,15 @@ void GUI::buildMenus() {
     flip = view->addAction(QStringLiteral("Flip Board"));
     flip->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     flip->setCheckable(true);
+    view->addSeparator();
+    firstPosition = view->addAction(QStringLiteral("First Position"));
+    firstPosition->setShortcut(QKeySequence(Qt::Key_Home));
+    previousMove = view->addAction(QStringLiteral("Previous Move"));
+    previousMove->setShortcut(QKeySequence(Qt::Key_Left));
+    nextMove = view->addAction(QStringLiteral("Next Move"));
+    nextMove->setShortcut(QKeySequence(Qt::Key_Right));
+    lastPosition = view->addAction(QStringLiteral("Last Position"));
+    lastPosition->setShortcut(QKeySequence(Qt::Key_End));
 
     levelGroup = new QActionGroup(this);
     for (const Level& l : levels) levelGroup->addAction(l.item)->setCheckable(true);
@@ -371,55 +402,12 @@ void GUI::printText(const QString& text) {
 }
 
 void GUI::updateBoard() {
-    // One move number a line; the last move marked, as on the board. The
-    // notation walks the board, which no search reads meanwhile: the board
-    // changes only while none runs.
-    const std::vector<std::string> history = PgnWriter::sanMoves(Tavrin);
-    QString record;
-    int lastStart = 0;
-    for (std::size_t i = 0; i < history.size(); ++i) {
-        const int ply = static_cast<int>(i);
-        const bool whiteMove = (Tavrin.setupTurn() == Side::WHITE) == (ply % 2 == 0);
-        const QString number = QString::number(Tavrin.moveNumberOfPly(ply));
-        if (whiteMove) {
-            if (!record.isEmpty()) record += QLatin1Char('\n');
-            record += number + QStringLiteral(". ");
-        } else if (i == 0) {
-            record += number + QStringLiteral("... ");
-        } else {
-            record += QLatin1Char(' ');
-        }
-        lastStart = record.size();
-        record += QString::fromStdString(history[i]);
-    }
-    const int lastEnd = record.size();
-    const std::string result = timeToken.empty() ? PgnWriter::result(Tavrin) : timeToken;
-    if (!history.empty() && result != "*") record += QLatin1Char(' ') + QString::fromStdString(result);
-    theText2->setPlainText(record);
-    QList<QTextEdit::ExtraSelection> marks;
-    if (!history.empty()) {
-        QTextEdit::ExtraSelection current;
-        current.cursor = QTextCursor(theText2->document());
-        current.cursor.setPosition(lastStart);
-        current.cursor.setPosition(lastEnd, QTextCursor::KeepAnchor);
-        current.format.setBackground(QColor(246, 238, 130));
-        current.format.setFontWeight(QFont::Bold);
-        marks << current;
-    }
-    theText2->setExtraSelections(marks);
-    theText2->verticalScrollBar()->setValue(theText2->verticalScrollBar()->maximum());
-
-    thePanel->setPieces(Tavrin.piece_in_square);
-    const int plies = Tavrin.recordedPlies();
-    if (plies > 0) {
-        const int32_t last = Tavrin.recordedMove(plies - 1);
-        thePanel->setLastMove(MoveFunctions::getFrom(last), MoveFunctions::getTo(last));
-    } else {
-        thePanel->setLastMove(-1, -1);
-    }
-    const int king = Tavrin.turn == Side::WHITE ? Piece::WKING : Piece::BKING;
-    thePanel->setCheck(Tavrin.kingAttacked(Tavrin.turn) ? Board::getPos(Tavrin.pieceBoard[king]) : -1);
-    refreshItems();
+    // The notation and the set-up position walk the board, which no search
+    // reads meanwhile: the board changes only while none runs.
+    sanHistory = PgnWriter::sanMoves(Tavrin);
+    setUpPosition = FenWriter::setUpFen(Tavrin);
+    // A review goes on while its position is still in the game.
+    showPly(reviewing() ? reviewPly : Tavrin.recordedPlies());
 }
 
 void GUI::tell(const QString& text) {
@@ -436,11 +424,16 @@ void GUI::refreshItems() {
     undo->setEnabled(Tavrin.recordedPlies() >= pliesToTakeBack());
     moveNow->setEnabled(thinking() || (waitingForPlayer && !gameOff && Tavrin.turn == computerPlayer));
     flip->setChecked(thePanel->isFlipped());
+    firstPosition->setEnabled(shownPly() > 0);
+    previousMove->setEnabled(shownPly() > 0);
+    nextMove->setEnabled(reviewing());
+    lastPosition->setEnabled(reviewing());
 }
 
 // ---- the person's move ------------------------------------------------------------
 
 bool GUI::dragGestureRecognized(int from, uint64_t& targets) {
+    if (reviewing()) return reviewDragGesture(from, targets);
     if (thinking()) {
         tell(QStringLiteral("Tavrin is thinking: wait for its move"));
         return false;
@@ -464,6 +457,7 @@ bool GUI::dragGestureRecognized(int from, uint64_t& targets) {
 }
 
 void GUI::dragDropEnd(int from, int to) {
+    if (reviewing()) return reviewDrop(from, to);
     if (to < 0 || to == from || thinking() || gameOff) return;
     int32_t move = 0;
     bool promotion = false;
@@ -575,6 +569,7 @@ void GUI::actionPerformed(QAction* source) {
         loadedPgn = {};
         timeResult.clear();
         timeToken.clear();
+        endReview();
         Tavrin.newGame();
         markSaved();
         gameClock.reset(gameClock.base(), gameClock.increment());
@@ -594,6 +589,14 @@ void GUI::actionPerformed(QAction* source) {
         loadThroughDialog();
     } else if (source == moveNow) {
         moveNowChosen();
+    } else if (source == firstPosition) {
+        showPly(0);
+    } else if (source == previousMove) {
+        showPly(shownPly() - 1);
+    } else if (source == nextMove) {
+        showPly(shownPly() + 1);
+    } else if (source == lastPosition) {
+        showPly(Tavrin.recordedPlies());
     } else if (source == flip) {
         thePanel->setFlipped(!thePanel->isFlipped());
         refreshItems();

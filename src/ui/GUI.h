@@ -166,6 +166,22 @@ public:
     // The engine's level as the title and the game files name it: "4 ply", "5 seconds".
     QString levelText() const;
 
+    // Review (Review.cpp): the board may show an earlier position of the game
+    // while the game itself goes on untouched. The ply shown: 0 for the set-up
+    // position, recordedPlies() at the end of the game, where the board follows
+    // the game.
+    int shownPly() const;
+    bool reviewing() const { return reviewPly >= 0; }
+    // Shows the position after ply plies, clamped to the game; the end of the
+    // game ends the review.
+    void showPly(int ply);
+    // Asked when a piece is moved in an earlier position: true to continue the
+    // game from there (the later moves are dropped), false to go back to the
+    // end. Opens a message box unless replaced.
+    std::function<bool()> askContinueHere;
+    QLabel* reviewMarker;  // "Reviewing move 14 of 37", hidden at the end of the game
+    QAction *firstPosition, *previousMove, *nextMove, *lastPosition;
+
 Q_SIGNALS:
     // The Exit item: the window's owner ends the event loop with status 0.
     void exitRequested();
@@ -176,6 +192,8 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A click on a move in the history pane shows its position.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Redraws on the board's notices from this thread.
@@ -264,6 +282,20 @@ private:
     // The end of the game in the current position, or an empty text.
     QString gameResult();
 
+    // Review (Review.cpp).
+    // The history pane from the cached notation, the shown move marked.
+    void showHistory();
+    // The board, its last-move and check marks and the review marker, for the
+    // shown position.
+    void showPosition();
+    void endReview() { reviewPly = -1; }
+    bool reviewDragGesture(int from, uint64_t& targets);
+    void reviewDrop(int from, int to);
+    // Takes the recorded plies back down to ply, and what the clocks kept of them.
+    void takeBackTo(int ply);
+    // After a take-back: running clocks stop, saying so.
+    void stopClocksAfterTakeBack();
+
     // The engine's reply (EngineReply.cpp).
     void startEngine();
     void engineFinished(int id, int32_t move);
@@ -332,6 +364,16 @@ private:
     // What the engine had before the window, given back when it closes.
     bool savedLimit = false;
     int savedElo = 0, savedThreads = 1;
+
+    // The ply shown while reviewing, -1 at the end of the game, and its position.
+    int reviewPly = -1;
+    std::unique_ptr<Board> reviewBoard;
+    // The game's notation and set-up position as of the last change of the
+    // game, which review reads while the engine thinks (the walks that make
+    // them must not run then), and where each move stands in the history pane.
+    std::vector<std::string> sanHistory;
+    std::string setUpPosition;
+    std::vector<std::pair<int, int>> moveSpans;
 
     // The legal moves of the side to move, taken when a piece is taken up.
     std::array<int32_t, Global::MAX_MOVES> legal{};

@@ -232,6 +232,7 @@ bool GUI::loadGame(const QString& path) {
         return false;
     }
     stopEngine();
+    endReview();
     loading = true;
     read.game.playOn(Tavrin);
     loading = false;

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The play window's test fixture: a fresh board, record and engine for each
+// test, the window opened on them with its dialogs answered by the test, and
+// the mouse and status helpers the window tests share. Settings live in a
+// folder of the test run's own.
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <thread>
+#include <QAction>
+#include <QActionGroup>
+#include <QDate>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QAbstractButton>
+#include <functional>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+#include "board/Board.h"
+#include "io/ConsoleReader.h"
+#include "notation/FenWriter.h"
+#include "notation/HistoryWriter.h"
+#include "notation/PgnReader.h"
+#include "search/Engine.h"
+#include "ui/BoardView.h"
+#include "search/TimeBudget.h"
+#include "ui/EngineLine.h"
+#include "ui/GUI.h"
+#include "ui/GameClock.h"
+#include "ui/Launch.h"
+#include "ui/PieceImages.h"
+#include "ui/PromotionDialog.h"
+#include "ui/TimeLoss.h"
+
+
+// Readable failure messages for Qt's strings.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
+
+constexpr const char* TAGS =
+    "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n"
+    "[White \"\"]\n[Black \"\"]\n[TimeControl \"\"]\n[Result \"\"]\n";
+
+[[maybe_unused]] std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Settings of the runs under test live in a folder of their own, never the
+// user's; it goes when the process ends.
+const std::filesystem::path& settingsFolder() {
+    static const struct Folder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("tavrin_ui_settings_" + std::to_string(::getpid()));
+        ~Folder() { std::filesystem::remove_all(path); }
+    } folder;
+    return folder.path;
+}
+
+void useTemporarySettings() {
+    QStandardPaths::setTestModeEnabled(true);
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settingsFolder().string()));
+}
+
+class Window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // One application for the process; the launch tests run in a child
+        // process of their own, where none exists.
+        if (QApplication::instance() == nullptr) {
+            // The offscreen platform says at every window that it cannot pass
+            // size hints on; nothing else it says is dropped.
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (text.contains(QLatin1String("propagateSizeHints"))) return;
+                std::cerr << qPrintable(qFormatLogMessage(type, context, text)) << std::endl;
+            });
+            static int argc = 1;
+            static char name[] = "tavrin_ui_tests";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+            QApplication::setOrganizationName(QStringLiteral("tavrin"));
+            QApplication::setApplicationName(QStringLiteral("tavrin_ui_tests"));
+        }
+        useTemporarySettings();
+    }
+
+    void SetUp() override {
+        QSettings().clear();  // every test starts from the start values
+        board.newGame();
+        dir = std::filesystem::temp_directory_path() /
+              ("tavrin_ui_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        gui.reset();
+        QSettings().clear();
+        std::filesystem::remove_all(dir);
+    }
+
+    // Opens the window on the board as it stands, the engine searching 2 plies.
+    // The question about unsaved moves answers `answer`; failures shown in a
+    // message box are collected in errors.
+    GUI& open(bool shallow = true) {
+        gui = std::make_unique<GUI>(board, writer, engine);
+        if (shallow) gui->searchDepth = 2;
+        gui->askToSave = [this] {
+            ++questions;
+            return answer;
+        };
+        gui->showError = [this](const QString& text) { errors << text; };
+        gui->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(gui.get()));
+        return *gui;
+    }
+    BoardView& view() { return *gui->thePanel; }
+
+    // A drag as the widget receives it.
+    void drag(const char* from, const char* to) {
+        QTest::mousePress(&view(), Qt::LeftButton, {}, view().squareCentre(sq(from)));
+        QTest::mouseMove(&view(), view().squareCentre(sq(to)));
+        QTest::mouseRelease(&view(), Qt::LeftButton, {}, view().squareCentre(sq(to)));
+    }
+    void click(const char* square) { QTest::mouseClick(&view(), Qt::LeftButton, {}, view().squareCentre(sq(square))); }
+    // A drag sent to the window, which finds the widget under the cursor.
+    void dragThroughWindow(const char* from, const char* to) {
+        QWindow* w = gui->windowHandle();
+        const QPoint a = view().mapTo(gui.get(), view().squareCentre(sq(from)));
+        const QPoint b = view().mapTo(gui.get(), view().squareCentre(sq(to)));
+        QTest::mousePress(w, Qt::LeftButton, {}, a);
+        QTest::mouseMove(w, (a + b) / 2);
+        QTest::mouseMove(w, b);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, b);
+    }
+    void waitForEngine() { ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->thinking(); }, 60000)); }
+    // Starts a search that will not end by itself: the engine plays White.
+    void startLongSearch() {
+        gui->searchDepth = 40;
+        gui->white->trigger();
+        ASSERT_TRUE(gui->thinking());
+    }
+    // Runs act and fails when a dialog opens meanwhile (and closes it).
+    void withoutDialog(const std::function<void()>& act) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = true;
+                w->close();
+            }
+        });
+        act();
+        QApplication::processEvents();  // the check runs now if nothing opened
+        EXPECT_FALSE(opened) << "a dialog opened";
+    }
+    // Answers the next file dialog with path.
+    void chooseFile(const std::string& path) {
+        QTimer::singleShot(0, [path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectFile(QString::fromStdString(path));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
+
+    QStringList statusLines() const { return gui->theText->toPlainText().split('\n'); }
+    QString lastStatus() const { return statusLines().last(); }
+    // The last n status lines.
+    QStringList lastStatuses(int n) const { return statusLines().mid(statusLines().size() - n); }
+    int linesStartingWith(const QString& prefix) const {
+        int n = 0;
+        for (const QString& line : statusLines()) n += line.startsWith(prefix);
+        return n;
+    }
+    std::vector<std::string> record() const { return writer.getHistory(); }
+    QString entry(int i) const { return QString::fromStdString(record()[i]).trimmed(); }
+
+    Board board;
+    HistoryWriter writer{board};
+    Engine engine{board};
+    std::unique_ptr<GUI> gui;
+    std::filesystem::path dir;
+    QMessageBox::StandardButton answer = QMessageBox::Discard;
+    int questions = 0;
+    QStringList errors;
+};
+
+}  // namespace
