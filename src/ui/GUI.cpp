@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeySequence>
@@ -198,6 +200,7 @@ GUI::~GUI() {
 void GUI::buildMenus() {
     menu = menuBar();
     file = menu->addMenu(QStringLiteral("File"));
+    edit = menu->addMenu(QStringLiteral("Edit"));
     difficulty = menu->addMenu(QStringLiteral("Difficulty"));
     transTable = menu->addMenu(QStringLiteral("TransTable"));
     options = menu->addMenu(QStringLiteral("Options"));
@@ -219,6 +222,13 @@ void GUI::buildMenus() {
     file->addSeparator();
     exit = file->addAction(QStringLiteral("Exit"));
     exit->setShortcut(QKeySequence::Quit);
+
+    copyPgn = edit->addAction(QStringLiteral("Copy PGN"));
+    copyPgn->setShortcut(QKeySequence::Copy);
+    copyFen = edit->addAction(QStringLiteral("Copy FEN"));
+    copyFen->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    paste = edit->addAction(QStringLiteral("Paste FEN/PGN"));
+    paste->setShortcut(QKeySequence::Paste);
 
     ply4 = difficulty->addAction(QStringLiteral("4 Ply"));
     ply5 = difficulty->addAction(QStringLiteral("5 Ply"));
@@ -589,6 +599,10 @@ void GUI::actionPerformed(QAction* source) {
         loadThroughDialog();
     } else if (source == moveNow) {
         moveNowChosen();
+    } else if (source == copyFen || source == copyPgn) {
+        copyToClipboard(source == copyPgn);
+    } else if (source == paste) {
+        pasteGame(QGuiApplication::clipboard()->text());
     } else if (source == firstPosition) {
         showPly(0);
     } else if (source == previousMove) {

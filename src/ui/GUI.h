@@ -107,6 +107,16 @@ public:
     // saved to again in its own format: the window's when it has the
     // window's empty tags and nothing a PGN game carries beside its moves.
     bool loadGame(const QString& path);
+    // Reads the text as a FEN position or a PGN game and, when it reads,
+    // replaces the game in progress with it, as a load does (asking first
+    // about unsaved moves). Otherwise nothing changes and the status pane says
+    // why; false then. Paste takes the clipboard's text.
+    bool pasteGame(const QString& text);
+    // The FEN of the position shown, the one under review included.
+    std::string shownFen();
+    // The game's PGN, as Save as PGN writes it.
+    std::string gamePgn();
+
     // The file Save Game writes to without asking, or an empty text.
     const QString& gameFile() const { return currentFile; }
 
@@ -149,7 +159,7 @@ public:
     QLabel *whiteClock, *blackClock;  // shown under a time control
 
     QMenuBar* menu;
-    QMenu *file, *difficulty, *transTable, *options, *view;
+    QMenu *file, *edit, *difficulty, *transTable, *options, *view;
     QAction *newGame, *save, *saveAs, *savePgn, *load, *exit, *undo;
     QAction *ply4, *ply5, *ply6, *ply7;
     QAction *second1, *second2, *second5, *second10;
@@ -159,6 +169,7 @@ public:
     QAction *white, *black, *moveNow, *playerNameItem;
     QAction *threads1, *threads2, *threads4, *threadsAll;
     QAction* flip;
+    QAction *copyFen, *copyPgn, *paste;
     // The exclusive groups of the Difficulty, TransTable and side items; the
     // checked item is the setting in force.
     QActionGroup *levelGroup, *tableGroup, *sideGroup, *strengthGroup, *threadGroup;
@@ -289,6 +300,9 @@ private:
     // shown position.
     void showPosition();
     void endReview() { reviewPly = -1; }
+    // Sets board to the position after the game's first ply plies, from the
+    // record alone (which the search under way only reads).
+    void playOut(Board& board, int ply) const;
     bool reviewDragGesture(int from, uint64_t& targets);
     void reviewDrop(int from, int to);
     // Takes the recorded plies back down to ply, and what the clocks kept of them.
@@ -324,6 +338,12 @@ private:
     void pgnTagsAndNotes(PgnTags& tags, PgnNotes& notes) const;
     void loadedTagsAndNotes(PgnTags& tags, PgnNotes& notes) const;
     void choosePlayerName();
+    // Replaces the game in progress with game, read from the file at source,
+    // which is the game's file then, or from the clipboard (source then says
+    // what was pasted).
+    void takeUpGame(PgnGame game, const QString& source, bool fromFile);
+    // Copy and paste through the clipboard (Clipboard.cpp).
+    void copyToClipboard(bool pgn);
 
     BoardLink link{*this};
     StopFlag stopFlag;

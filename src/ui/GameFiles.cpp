@@ -193,13 +193,17 @@ void GUI::loadedTagsAndNotes(PgnTags& tags, PgnNotes& notes) const {
     if (same == moves.size() && same == loadedPgn.moves.size()) notes.result = loadedPgn.notes.result;
 }
 
-bool GUI::saveGamePgn(const QString& path) {
-    const bool wasThinking = thinking();
-    stopEngine();
+std::string GUI::gamePgn() {
     PgnTags tags;
     PgnNotes notes;
     pgnTagsAndNotes(tags, notes);
-    const bool ok = writeFile(path, PgnWriter::write(Tavrin, tags, notes), true);
+    return PgnWriter::write(Tavrin, tags, notes);
+}
+
+bool GUI::saveGamePgn(const QString& path) {
+    const bool wasThinking = thinking();
+    stopEngine();
+    const bool ok = writeFile(path, gamePgn(), true);
     if (wasThinking) afterMove();
     else printStanding();
     return ok;
@@ -231,10 +235,15 @@ bool GUI::loadGame(const QString& path) {
         printStanding();
         return false;
     }
+    takeUpGame(std::move(read.game), path, true);
+    return true;
+}
+
+void GUI::takeUpGame(PgnGame game, const QString& path, bool fromFile) {
     stopEngine();
     endReview();
     loading = true;
-    read.game.playOn(Tavrin);
+    game.playOn(Tavrin);
     loading = false;
     waitingForPlayer = true;
     timeResult.clear();
@@ -242,13 +251,13 @@ bool GUI::loadGame(const QString& path) {
     gameClock.reset(gameClock.base(), gameClock.increment());
     clockTick();
     markSaved();
-    currentFile = path;
-    currentFileIsPgn = !isWindowRecord(read.game);
-    loadedPgn = currentFileIsPgn ? std::move(read.game) : PgnGame{};
+    currentFile = fromFile ? path : QString();
+    currentFileIsPgn = !isWindowRecord(game);
+    loadedPgn = currentFileIsPgn ? std::move(game) : PgnGame{};
     updateBoard();
     const int moves = static_cast<int>(Tavrin.recordedPlies());
-    printText(QStringLiteral("Loaded %1: %2 %3").arg(path).arg(moves).arg(moves == 1 ? "ply" : "plies"));
+    const QString plies = QStringLiteral("%1 %2").arg(moves).arg(moves == 1 ? "ply" : "plies");
+    printText(fromFile ? QStringLiteral("Loaded %1: %2").arg(path, plies) : QStringLiteral("Pasted %1: %2").arg(path, plies));
     if (clockLevel()) printText(QStringLiteral("The clocks are stopped: choose a time control to start them"));
     afterMove();
-    return true;
 }

@@ -16,6 +16,11 @@
 
 int GUI::shownPly() const { return reviewing() ? reviewPly : Tavrin.recordedPlies(); }
 
+void GUI::playOut(Board& board, int ply) const {
+    board.acceptFen(setUpPosition);
+    for (int i = 0; i < ply; ++i) board.makeMove(Tavrin.recordedMove(i), false, true);
+}
+
 void GUI::showPly(int ply) {
     const int plies = Tavrin.recordedPlies();
     ply = std::clamp(ply, 0, plies);
@@ -26,8 +31,7 @@ void GUI::showPly(int ply) {
         // record, which the search under way only reads.
         reviewPly = ply;
         if (!reviewBoard) reviewBoard = std::make_unique<Board>();
-        reviewBoard->acceptFen(setUpPosition);
-        for (int i = 0; i < ply; ++i) reviewBoard->makeMove(Tavrin.recordedMove(i), false, true);
+        playOut(*reviewBoard, ply);
     }
     showHistory();
     showPosition();
