@@ -27,6 +27,7 @@
 #include "notation/FenWriter.h"
 #include "notation/PgnWriter.h"
 #include "ui/BoardView.h"
+#include "ui/ExplainPane.h"
 #include "ui/PromotionDialog.h"
 
 namespace {
@@ -116,8 +117,10 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
         f.setBold(true);
         caption->setFont(f);
     }
+    explainPane = new ExplainPane(contentPane);
     panes->addWidget(thePanel2, 1);
     panes->addWidget(thePanel3, 1);
+    panes->addWidget(explainPane, 2);
     layout->addLayout(panes, 2);
 
     buildMenus();
@@ -298,6 +301,10 @@ void GUI::buildMenus() {
     flip = view->addAction(QStringLiteral("Flip Board"));
     flip->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     flip->setCheckable(true);
+    explainItem = view->addAction(QStringLiteral("Why This Score"));
+    explainItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    explainItem->setCheckable(true);
+    explainItem->setChecked(true);
     view->addSeparator();
     firstPosition = view->addAction(QStringLiteral("First Position"));
     firstPosition->setShortcut(QKeySequence(Qt::Key_Home));
@@ -611,6 +618,8 @@ void GUI::actionPerformed(QAction* source) {
         showPly(shownPly() + 1);
     } else if (source == lastPosition) {
         showPly(Tavrin.recordedPlies());
+    } else if (source == explainItem) {
+        explainPane->setVisible(explainItem->isChecked());
     } else if (source == flip) {
         thePanel->setFlipped(!thePanel->isFlipped());
         refreshItems();

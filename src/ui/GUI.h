@@ -42,6 +42,7 @@
 #include "ui/GameClock.h"
 
 class BoardView;
+class ExplainPane;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -157,6 +158,7 @@ public:
     QPlainTextEdit* theText;    // the status messages, one a line
     QPlainTextEdit* theText2;   // the game record, one move number a line
     QLabel *whiteClock, *blackClock;  // shown under a time control
+    ExplainPane* explainPane;   // the shown position's evaluation term by term
 
     QMenuBar* menu;
     QMenu *file, *edit, *difficulty, *transTable, *options, *view;
@@ -168,7 +170,7 @@ public:
     QAction *beginner, *casual, *club, *strong, *fullStrength;
     QAction *white, *black, *moveNow, *playerNameItem;
     QAction *threads1, *threads2, *threads4, *threadsAll;
-    QAction* flip;
+    QAction *flip, *explainItem;
     QAction *copyFen, *copyPgn, *paste;
     // The exclusive groups of the Difficulty, TransTable and side items; the
     // checked item is the setting in force.

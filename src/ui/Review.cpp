@@ -12,6 +12,7 @@
 
 #include "notation/PgnWriter.h"
 #include "ui/BoardView.h"
+#include "ui/ExplainPane.h"
 #include "ui/GUI.h"
 
 int GUI::shownPly() const { return reviewing() ? reviewPly : Tavrin.recordedPlies(); }
@@ -94,6 +95,7 @@ void GUI::showPosition() {
     }
     const int king = shown.turn == Side::WHITE ? Piece::WKING : Piece::BKING;
     thePanel->setCheck(shown.kingAttacked(shown.turn) ? Board::getPos(shown.pieceBoard[king]) : -1);
+    explainPane->explain(shown);
     if (reviewing()) {
         const int plies = Tavrin.recordedPlies();
         QString text = QStringLiteral("Reviewing move %1 of %2").arg(reviewPly).arg(plies);

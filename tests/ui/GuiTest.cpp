@@ -95,7 +95,7 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
                                .arg(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 256)),
                            "Player Name…"}));
     EXPECT_EQ(items(g.view),
-              QStringList({"Flip Board", "First Position", "Previous Move", "Next Move", "Last Position"}));
+              QStringList({"Flip Board", "Why This Score", "First Position", "Previous Move", "Next Move", "Last Position"}));
     EXPECT_EQ(g.newGame->shortcut(), QKeySequence(QKeySequence::New));
     EXPECT_EQ(g.undo->shortcut(), QKeySequence(QKeySequence::Undo));
     // Spelt out: the platform's Save As key is empty on plain window managers.
