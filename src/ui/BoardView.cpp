@@ -11,7 +11,10 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent), floating(new aLabel(thi
         Pos[s] = new cPanel(s, this);
         theLabel[s] = Pos[s]->label();
     }
+    arrowView = new MoveArrow(this);
+    arrowView->hide();
     floating->hide();
+    floating->raise();
     setMinimumSize(minimumSizeHint());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -21,8 +24,12 @@ void BoardView::getImages() {
 }
 
 void BoardView::setPieces(const std::array<int, 64>& pieces) {
-    // A new position: a piece chosen in the old one is let go.
-    if (pieces != shown) clearSelection();
+    // A new position: a piece chosen in the old one is let go, and a move
+    // suggested there no longer applies.
+    if (pieces != shown) {
+        clearSelection();
+        setArrow(-1, -1);
+    }
     shown = pieces;
     showImages();
 }
@@ -42,6 +49,24 @@ void BoardView::setFlipped(bool f) {
 
 void BoardView::setLastMove(int from, int to) {
     for (int s = 0; s < 64; ++s) Pos[s]->setLastMove(s == from || s == to);
+}
+
+void BoardView::setArrow(int from, int to) {
+    arrowFrom = from;
+    arrowTo = to;
+    placeArrow();
+}
+
+void BoardView::placeArrow() {
+    if (arrowFrom < 0 || arrowTo < 0) {
+        arrowView->hide();
+        return;
+    }
+    arrowView->setGeometry(rect());
+    arrowView->setEnds(squareCentre(arrowFrom), squareCentre(arrowTo), side);
+    arrowView->show();
+    arrowView->raise();
+    floating->raise();
 }
 
 void BoardView::setCheck(int square) {
@@ -70,6 +95,7 @@ void BoardView::layoutSquares() {
         Pos[s]->setCoordinates(row == 7 ? QString(QChar('a' + file)) : QString(),
                                col == 0 ? QString(QChar('1' + rank)) : QString());
     }
+    placeArrow();
 }
 
 int BoardView::squareAt(const QPoint& point) const {

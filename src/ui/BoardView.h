@@ -11,7 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
+#include "ui/MoveArrow.h"
 #include "ui/aLabel.h"
 #include "ui/cPanel.h"
 
@@ -33,6 +35,10 @@ public:
     void setLastMove(int from, int to);
     // Marks the square of a king in check; -1 for none.
     void setCheck(int square);
+    // Draws an arrow from one square to another (a suggested move); -1 for
+    // none. A new position takes it away.
+    void setArrow(int from, int to);
+    std::pair<int, int> arrow() const { return {arrowFrom, arrowTo}; }
     // The chosen piece's square, or -1.
     int selection() const { return selected; }
 
@@ -82,4 +88,7 @@ private:
     uint64_t selectedTargets = 0;
     bool chosenBefore = false; // the press was on the piece already chosen
     aLabel* floating;  // the dragged piece's image, following the cursor
+    MoveArrow* arrowView;  // over the squares, under the dragged piece
+    int arrowFrom = -1, arrowTo = -1;
+    void placeArrow();
 };

@@ -10,6 +10,8 @@
 #include <QTextCursor>
 
 #include "notation/FenWriter.h"
+#include "notation/SanWriter.h"
+#include "ui/BoardView.h"
 #include "search/TimeBudget.h"
 #include "ui/EngineLine.h"
 #include "ui/GUI.h"
@@ -18,7 +20,7 @@ namespace {
 QString trimmed(const std::string& entry) { return QString::fromStdString(entry).trimmed(); }
 }  // namespace
 
-void GUI::startEngine() {
+void GUI::startEngine(bool hint) {
     // The root needs room on the history for its move and the reply.
     if (Tavrin.pliesLeft() < 3) {
         gameOff = true;
@@ -37,7 +39,8 @@ void GUI::startEngine() {
     }
     // The strength and threads chosen since the last search; the engine's
     // fields are the worker's while it runs.
-    theSearch.limitStrength = engineElo != 0;
+    // A hint is the engine's best, whatever strength it plays at.
+    theSearch.limitStrength = engineElo != 0 && !hint;
     if (engineElo != 0) theSearch.strengthElo = engineElo;
     try {
         theSearch.setThreads(threadsFor(engineThreads));
@@ -48,13 +51,18 @@ void GUI::startEngine() {
         tickSettings();
     }
     searchRoot->acceptFen(FenWriter::fen(Tavrin));
-    printText(Tavrin.kingAttacked(Tavrin.turn) ? QStringLiteral("Check: Tavrin is thinking ...")
-                                               : QStringLiteral("Tavrin is thinking ..."));
+    hintSearch = hint;
+    const QString thinkingText = hint ? QStringLiteral("Tavrin looks for a hint ...") : QStringLiteral("Tavrin is thinking ...");
+    printText(Tavrin.kingAttacked(Tavrin.turn) ? QStringLiteral("Check: ") + thinkingText : thinkingText);
     thinkingLine = theText->document()->blockCount() - 1;
     stopFlag.raised = false;
     const int id = ++searchId;
     int depth = searchDepth, time = searchTime;
-    if (clockLevel()) {
+    if (clockLevel() && hint) {
+        // On the person's own clock, which runs meanwhile.
+        depth = SearchLimits::NO_DEPTH_LIMIT;
+        time = HINT_TIME;
+    } else if (clockLevel()) {
         // The budget a UCI front end's clock gets, from the engine's own clock.
         depth = SearchLimits::NO_DEPTH_LIMIT;
         time = static_cast<int>(std::min<int64_t>(
@@ -94,6 +102,7 @@ void GUI::engineFinished(int id, int32_t move) {
     worker.join();
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
+    if (hintSearch) return hintFound(move);
     if (gameClock.flagFell()) return flagFell();  // the move came too late
     if (move != 0) {
         Tavrin.makeMove(move, true, true);
@@ -109,11 +118,38 @@ void GUI::engineFinished(int id, int32_t move) {
     afterMove();
 }
 
+void GUI::hintChosen() {
+    if (thinking()) {
+        tell(QStringLiteral("Tavrin is thinking: a hint once it has moved"));
+        return;
+    }
+    if (gameOff || (Tavrin.turn == computerPlayer && !waitingForPlayer)) {
+        tell(QStringLiteral("No hint: it is not your move"));
+        return;
+    }
+    // The hint is for the game's position, not one under review.
+    showPly(Tavrin.recordedPlies());
+    startEngine(true);
+}
+
+void GUI::hintFound(int32_t move) {
+    hintSearch = false;
+    if (move == 0) {
+        tell(QStringLiteral("No hint: there is no move to play"));
+        return;
+    }
+    const std::string san = SanWriter::san(Tavrin, move);
+    thePanel->setArrow(MoveFunctions::getFrom(move), MoveFunctions::getTo(move));
+    refreshItems();
+    tell(QStringLiteral("Hint: ") + QString::fromStdString(san));
+}
+
 void GUI::stopEngine() {
     if (!worker.joinable()) return;
     stopFlag.raised = true;
     worker.join();
     ++searchId;  // its queued finish and info lines are stale now
+    hintSearch = false;
     theSearch.onInfo = nullptr;
     thinkingLine = -1;
     updateBoard();

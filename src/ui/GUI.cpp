@@ -289,6 +289,8 @@ void GUI::buildMenus() {
     moveNow = options->addAction(QStringLiteral("Move Now"));
     moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     moveNow->setEnabled(false);
+    hint = options->addAction(QStringLiteral("Hint"));
+    hint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     options->addSeparator();
     threads1 = options->addAction(QStringLiteral("1 Thread"));
     threads2 = options->addAction(QStringLiteral("2 Threads"));
@@ -604,6 +606,8 @@ void GUI::actionPerformed(QAction* source) {
         choosePlayerName();
     } else if (source == load) {
         loadThroughDialog();
+    } else if (source == hint) {
+        hintChosen();
     } else if (source == moveNow) {
         moveNowChosen();
     } else if (source == copyFen || source == copyPgn) {

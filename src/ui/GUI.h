@@ -168,7 +168,7 @@ public:
     QAction *game1, *game3, *game5, *game10, *game15, *customClock;
     QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
     QAction *beginner, *casual, *club, *strong, *fullStrength;
-    QAction *white, *black, *moveNow, *playerNameItem;
+    QAction *white, *black, *moveNow, *hint, *playerNameItem;
     QAction *threads1, *threads2, *threads4, *threadsAll;
     QAction *flip, *explainItem;
     QAction *copyFen, *copyPgn, *paste;
@@ -313,7 +313,11 @@ private:
     void stopClocksAfterTakeBack();
 
     // The engine's reply (EngineReply.cpp).
-    void startEngine();
+    // Searches the game position on the worker: the engine's reply, or for
+    // a hint the move it suggests to the person, shown and not played.
+    void startEngine(bool hint = false);
+    void hintChosen();
+    void hintFound(int32_t move);
     void engineFinished(int id, int32_t move);
     void engineInfo(int id, const std::string& line);
     void moveNowChosen();
@@ -355,6 +359,9 @@ private:
     std::thread worker;
     int searchId = 0;       // the search whose finish is awaited
     int thinkingLine = -1;  // the status line the running search's progress is shown on
+    bool hintSearch = false;  // the search under way looks for the person's hint
+    // A hint's search time under a time control, on the person's clock.
+    static constexpr int HINT_TIME = 1000;
     // The position the running search started from, to read its info lines against.
     std::unique_ptr<Board> searchRoot;
     int pendingTable = 0;   // megabytes of a table chosen while a search runs, else 0
