@@ -145,6 +145,8 @@ void GUI::hintFound(int32_t move) {
 }
 
 void GUI::stopEngine() {
+    // An analysis gives the board back as it was when it ends.
+    if (analysisRunning) return cancelAnalysis();
     if (!worker.joinable()) return;
     stopFlag.raised = true;
     worker.join();

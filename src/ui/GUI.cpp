@@ -27,6 +27,7 @@
 #include "notation/FenWriter.h"
 #include "notation/PgnWriter.h"
 #include "ui/BoardView.h"
+#include "ui/EvalGraph.h"
 #include "ui/ExplainPane.h"
 #include "ui/PromotionDialog.h"
 
@@ -71,6 +72,15 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
     reviewMarker->setStyleSheet(QStringLiteral("background: #f6ee82; padding: 2px;"));
     reviewMarker->hide();
     boardColumn->addWidget(reviewMarker);
+    evalGraph = new EvalGraph(contentPane);
+    evalGraph->moveClicked = [this](int ply) { showPly(ply); };
+    evalGraph->hide();
+    boardColumn->addWidget(evalGraph);
+    analysisLine = new QLabel(contentPane);
+    analysisLine->setObjectName(QStringLiteral("analysisLine"));
+    analysisLine->setWordWrap(true);
+    analysisLine->hide();
+    boardColumn->addWidget(analysisLine);
     layout->addLayout(boardColumn, 3);
 
     auto* panes = new QVBoxLayout;
@@ -145,6 +155,13 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
         box.addButton(QStringLiteral("Back to the end"), QMessageBox::RejectRole);
         box.exec();
         return box.clickedButton() == here;
+    };
+    askAnalysisTime = [this](int current) {
+        bool ok = false;
+        const double seconds = QInputDialog::getDouble(this, QStringLiteral("Analyse Game"),
+                                                       QStringLiteral("Seconds the engine thinks about each move:"),
+                                                       current / 1000.0, 0.1, 600.0, 1, &ok);
+        return ok ? static_cast<int>(seconds * 1000) : 0;
     };
     askTimeControl = [this](const QString& current) {
         return QInputDialog::getText(this, QStringLiteral("Custom Clock"),
@@ -291,6 +308,8 @@ void GUI::buildMenus() {
     moveNow->setEnabled(false);
     hint = options->addAction(QStringLiteral("Hint"));
     hint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    analyse = options->addAction(QStringLiteral("Analyse Game…"));
+    analyse->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     options->addSeparator();
     threads1 = options->addAction(QStringLiteral("1 Thread"));
     threads2 = options->addAction(QStringLiteral("2 Threads"));
@@ -425,6 +444,7 @@ void GUI::updateBoard() {
     // reads meanwhile: the board changes only while none runs.
     sanHistory = PgnWriter::sanMoves(Tavrin);
     setUpPosition = FenWriter::setUpFen(Tavrin);
+    gameAnalysis.keepPrefix(recordedMoves());
     // A review goes on while its position is still in the game.
     showPly(reviewing() ? reviewPly : Tavrin.recordedPlies());
 }
@@ -606,6 +626,8 @@ void GUI::actionPerformed(QAction* source) {
         choosePlayerName();
     } else if (source == load) {
         loadThroughDialog();
+    } else if (source == analyse) {
+        analyseGame();
     } else if (source == hint) {
         hintChosen();
     } else if (source == moveNow) {

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,10 +40,14 @@
 #include "notation/PgnWriter.h"
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
+#include "ui/EngineLine.h"
+#include "ui/GameAnalysis.h"
 #include "ui/GameClock.h"
 
 class BoardView;
+class EvalGraph;
 class ExplainPane;
+class QProgressDialog;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -193,6 +198,23 @@ public:
     // end. Opens a message box unless replaced.
     std::function<bool()> askContinueHere;
     QLabel* reviewMarker;  // "Reviewing move 14 of 37", hidden at the end of the game
+
+    // Analysis (Analysis.cpp): the engine searches every position of the game
+    // in turn on its worker, for the time a move the person chooses, and
+    // marks each move by what it lost (GameAnalysis). A progress dialog can
+    // cancel it; what was analysed until then is kept.
+    void analyseGame();
+    void cancelAnalysis();
+    bool analysing() const { return analysisRunning; }
+    const GameAnalysis& analysis() const { return gameAnalysis; }
+    // Asks for the time a move in ms, shown with the current one; 0 or less
+    // when cancelled. Opens an input dialog unless replaced.
+    std::function<int(int current)> askAnalysisTime;
+    // The depth limit of the analysis searches beside their time.
+    int analysisDepth = SearchLimits::NO_DEPTH_LIMIT;
+    EvalGraph* evalGraph;   // the analysis' scores, under the board
+    QLabel* analysisLine;   // the shown move's score and the better line
+    QAction* analyse;
     QAction *firstPosition, *previousMove, *nextMove, *lastPosition;
 
 Q_SIGNALS:
@@ -307,6 +329,17 @@ private:
     void playOut(Board& board, int ply) const;
     bool reviewDragGesture(int from, uint64_t& targets);
     void reviewDrop(int from, int to);
+    // Analysis (Analysis.cpp).
+    // Searches the position analysisPly, on the game board taken back to it.
+    void analyseNext();
+    void analysisInfo(int id, const std::string& line);
+    void analysisFinished(int id, int32_t move);
+    // Plays the next move of the game again and goes on, or ends.
+    void analysisStepped();
+    void finishAnalysis(bool cancelled);
+    // The graph and the line under the board, for the shown move.
+    void showAnalysis();
+
     // Takes the recorded plies back down to ply, and what the clocks kept of them.
     void takeBackTo(int ply);
     // After a take-back: running clocks stop, saying so.
@@ -393,6 +426,18 @@ private:
     // What the engine had before the window, given back when it closes.
     bool savedLimit = false;
     int savedElo = 0, savedThreads = 1;
+
+    // The analysis of the game, trimmed to the moves the game still has. While
+    // it runs, the game board stands in the position before move analysisPly,
+    // taken back without the record; everything else waits behind the
+    // progress dialog.
+    GameAnalysis gameAnalysis;
+    bool analysisRunning = false;
+    int analysisPly = 0;
+    int analysisTime = 1000;
+    bool savedAnalyseMode = false;
+    std::optional<EngineLine::Info> lastInfo;  // the running analysis search's last line
+    QProgressDialog* analysisProgress = nullptr;
 
     // The ply shown while reviewing, -1 at the end of the game, and its position.
     int reviewPly = -1;

@@ -162,6 +162,7 @@ void GUI::pgnTagsAndNotes(PgnTags& tags, PgnNotes& notes) const {
         tags.more.emplace_back("TimeControl", PgnClock::timeControl(gameClock.base(), gameClock.increment()));
     }
     if (!timeToken.empty()) notes.result = timeToken;
+    gameAnalysis.addTo(notes);
 }
 
 void GUI::loadedTagsAndNotes(PgnTags& tags, PgnNotes& notes) const {

@@ -57,7 +57,7 @@ void GUI::showHistory() {
             record += QLatin1Char(' ');
         }
         const int start = record.size();
-        record += QString::fromStdString(sanHistory[i]);
+        record += QString::fromStdString(sanHistory[i]) + QString::fromLatin1(GameAnalysis::glyph(gameAnalysis.mark(ply)));
         moveSpans.emplace_back(start, record.size());
     }
     const std::string result = timeToken.empty() ? PgnWriter::result(Tavrin) : timeToken;
@@ -96,6 +96,7 @@ void GUI::showPosition() {
     const int king = shown.turn == Side::WHITE ? Piece::WKING : Piece::BKING;
     thePanel->setCheck(shown.kingAttacked(shown.turn) ? Board::getPos(shown.pieceBoard[king]) : -1);
     explainPane->explain(shown);
+    showAnalysis();
     if (reviewing()) {
         const int plies = Tavrin.recordedPlies();
         QString text = QStringLiteral("Reviewing move %1 of %2").arg(reviewPly).arg(plies);

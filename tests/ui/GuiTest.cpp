@@ -90,7 +90,7 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
     EXPECT_EQ(items(g.transTable), QStringList({"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes",
                                                 "128 Megabytes", "256 Megabytes"}));
     EXPECT_EQ(items(g.options),
-              QStringList({"Comp plays white", "Comp plays black", "Move Now", "Hint", "1 Thread", "2 Threads", "4 Threads",
+              QStringList({"Comp plays white", "Comp plays black", "Move Now", "Hint", "Analyse Game…", "1 Thread", "2 Threads", "4 Threads",
                            QStringLiteral("All Cores (%1 Threads)")
                                .arg(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 256)),
                            "Player Name…"}));
