@@ -17,6 +17,7 @@
 #include "board/Board.h"
 #include "board/GameEnd.h"
 #include "notation/FenWriter.h"
+#include "notation/PgnAnalysis.h"
 #include "notation/PgnClock.h"
 #include "notation/HistoryWriter.h"
 #include "notation/PgnReader.h"
@@ -176,6 +177,60 @@ TEST_F(PgnPeer, ChessJsReadsTheClocksWeWrite) {
     const auto [status, output] = runPeer("read '" + dir.string() + "'");
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("chess.js read 4 games"), std::string::npos) << output;
+}
+
+TEST_F(PgnPeer, ChessJsReadsTheAnalysisWeWrite) {
+    // An analysed game: a score after every move, some of them mates, the
+    // marks' glyphs and a better line of one to three moves as a variation.
+    Board board;
+    HistoryWriter writer(board);
+    Engine engine(board);
+    std::mt19937 random(11);
+    for (int g = 0; g < 6; ++g) {
+        board.acceptFen(g % 2 == 0 ? FenWriter::START : "r3k2r/pPpp1ppp/8/3Pp3/8/8/PPP2PPP/R3K2R w KQkq e6 0 12");
+        PgnTags tags;
+        tags.more = {{"TimeControl", "-"}};
+        PgnNotes notes;
+        std::vector<std::string> comments;
+        std::array<int32_t, Global::MAX_MOVES> moves;
+        for (int ply = 0; ply < 50; ++ply) {
+            const int n = engine.getLegalMoves(moves.data());
+            if (n == 0 || GameEnd::judge(board, true) != GameEnd::NONE) break;
+            // The better line, from the position the move is played in.
+            std::vector<int32_t> line;
+            for (int i = 0, length = 1 + static_cast<int>(random() % 3); i < length; ++i) {
+                std::array<int32_t, Global::MAX_MOVES> replies;
+                const int r = engine.getLegalMoves(replies.data());
+                if (r == 0) break;
+                line.push_back(replies[random() % r]);
+                board.makeMove(line.back(), false, false);
+            }
+            for (std::size_t i = line.size(); i-- > 0;) board.unMake(line[i], false, false);
+            const std::string variation = PgnAnalysis::variation(board, line);
+            board.makeMove(moves[random() % n], true, true);
+            const int scores[] = {35, -120, 0, 987, PgnAnalysis::MATE - 3, 2 - PgnAnalysis::MATE};
+            const std::string command = PgnAnalysis::evalCommand(scores[random() % 6]);
+            const char* glyphs[] = {"", "$4", "$2", "$6"};
+            const std::string glyph = glyphs[ply % 4];
+            std::string after;
+            PgnAnalysis::addTo(after, glyph, command, glyph.empty() ? "" : variation);
+            notes.after.push_back(after);
+            comments.push_back(command);
+        }
+        const std::string name = "analysis-" + std::to_string(g);
+        std::ofstream(dir / (name + ".pgn"), std::ios::binary) << PgnWriter::write(board, tags, notes);
+        std::ofstream(dir / (name + ".fen"), std::ios::binary) << FenWriter::fen(board) << '\n';
+        std::ofstream clk(dir / (name + ".clk"), std::ios::binary);
+        clk << "-\n";
+        for (const std::string& c : comments) clk << c << '\n';
+        // Our reader takes it back too, the notes as they were written.
+        const PgnRead back = PgnReader::read(readFile(dir / (name + ".pgn")));
+        ASSERT_TRUE(back.ok()) << back.error;
+        EXPECT_EQ(back.game.notes.after, notes.after);
+    }
+    const auto [status, output] = runPeer("read '" + dir.string() + "'");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("chess.js read 6 games"), std::string::npos) << output;
 }
 
 TEST_F(PgnPeer, WeReadEveryGameChessJsWrites) {
