@@ -99,6 +99,12 @@ TEST_F(Analysis, MarksTheHungQueenAndLeavesTheGameAsItWas) {
     EXPECT_EQ(g.shownPly(), 4);
     EXPECT_TRUE(g.analysisLine->text().startsWith("Qh4?? ")) << g.analysisLine->text().toStdString();
     EXPECT_TRUE(g.analysisLine->text().contains("better 2... ")) << g.analysisLine->text().toStdString();
+    // TAVRIN_ANALYSIS_SCREENSHOT=docs/analysis.png takes the README's picture.
+    if (const char* path = std::getenv("TAVRIN_ANALYSIS_SCREENSHOT")) {
+        g.resize(1100, 760);
+        QTest::qWait(200);
+        EXPECT_TRUE(g.grab().toImage().save(path));
+    }
 
     // The PGN carries the marks, the scores and the better line.
     std::string pgn = g.gamePgn();
