@@ -8,9 +8,12 @@ int64_t StrengthLimit::nodesFor(int elo) {
     // Fitted in matches against stockfish's settings of the same strength at
     // 10 s + 0.1 s: 2000 nodes a move play about 1600, and every 45 points
     // above double them; below 1600 the nodes fall slowly and the margin of
-    // marginFor takes over.
-    const double exponent = e >= 1600 ? (e - 1600) / 45.0 : (e - 1600) / 200.0;
-    return std::max<int64_t>(200, static_cast<int64_t>(2000.0 * std::exp2(exponent)));
+    // marginFor takes over. Below 1300 a few nodes more or less make a
+    // shallower search: there they halve every 566 points.
+    const double exponent = e >= 1600   ? (e - 1600) / 45.0
+                            : e >= 1300 ? (e - 1600) / 200.0
+                                        : -1.5 + (e - 1300) / 566.0;
+    return static_cast<int64_t>(2000.0 * std::exp2(exponent));
 }
 
 int StrengthLimit::marginFor(int elo) {
