@@ -135,7 +135,10 @@ void GUI::analysisFinished(int id, int32_t move) {
 
 void GUI::analysisStepped() {
     analysisProgress->setValue(analysisPly + 1);
-    if (analysisPly == static_cast<int>(gameAnalysis.moves.size())) return finishAnalysis(false);
+    if (analysisPly == static_cast<int>(gameAnalysis.moves.size())) {
+        finishAnalysis(false);
+        return afterMove();
+    }
     Tavrin.makeMove(gameAnalysis.moves[analysisPly], false, true);
     ++analysisPly;
     analyseNext();
@@ -143,6 +146,11 @@ void GUI::analysisStepped() {
 
 void GUI::cancelAnalysis() {
     if (!analysisRunning) return;
+    dropAnalysis();
+    afterMove();
+}
+
+void GUI::dropAnalysis() {
     if (worker.joinable()) {
         stopFlag.raised = true;
         worker.join();
@@ -175,7 +183,6 @@ void GUI::finishAnalysis(bool cancelled) {
                               .arg(gameAnalysis.moves.size())
                               .arg(marks)
                         : QStringLiteral("Analysis: ") + marks);
-    afterMove();
 }
 
 void GUI::showAnalysis() {

@@ -145,8 +145,9 @@ void GUI::hintFound(int32_t move) {
 }
 
 void GUI::stopEngine() {
-    // An analysis gives the board back as it was when it ends.
-    if (analysisRunning) return cancelAnalysis();
+    // An analysis gives the board back as it was when it ends, and nothing
+    // is started after it: the caller goes on with the board to itself.
+    if (analysisRunning) return dropAnalysis();
     if (!worker.joinable()) return;
     stopFlag.raised = true;
     worker.join();

@@ -336,6 +336,10 @@ private:
     void analysisFinished(int id, int32_t move);
     // Plays the next move of the game again and goes on, or ends.
     void analysisStepped();
+    // Stops the analysis and gives the board back as it was, without moving
+    // on: the engine's reply a cancel goes on to would start a worker that a
+    // caller about to replace the game, or close the window, does not expect.
+    void dropAnalysis();
     void finishAnalysis(bool cancelled);
     // The graph and the line under the board, for the shown move.
     void showAnalysis();

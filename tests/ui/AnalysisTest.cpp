@@ -148,4 +148,33 @@ TEST_F(Analysis, CancelGivesTheGameBackAsItWas) {
     EXPECT_EQ(board.recordedPlies(), 6);
 }
 
+TEST_F(Analysis, ClosingOrANewGameMidwayLeavesNoSearchRunning) {
+    // The engine is to move in the game's position, so that giving the game
+    // back would take up its reply: that search must not outlive the close,
+    // nor run on under the new game's board.
+    const struct {
+        const char* what;
+        std::function<void(GUI&)> act;
+        const char* fenAfter;  // empty: the game as it was
+    } cases[] = {
+        {"close", [](GUI& g) { g.close(); }, ""},
+        {"new game", [](GUI& g) { g.newGame->trigger(); }, FenWriter::START},
+    };
+    for (const auto& c : cases) {
+        gui.reset();  // the window before goes before the next takes the engine over
+        board.newGame();
+        GUI& g = openOnBlunder();
+        g.computerPlayer = Side::BLACK;
+        g.analysisDepth = SearchLimits::NO_DEPTH_LIMIT;  // until stopped
+        g.analyse->trigger();
+        ASSERT_TRUE(g.analysing()) << c.what;
+        c.act(g);
+        EXPECT_FALSE(g.analysing()) << c.what;
+        EXPECT_FALSE(g.thinking()) << c.what;
+        QApplication::processEvents();  // nothing queued by a search arrives late
+        EXPECT_EQ(board.getFen(), *c.fenAfter ? std::string(c.fenAfter) : fen) << c.what;
+        EXPECT_EQ(board.recordedPlies(), *c.fenAfter ? 0 : 5) << c.what;
+    }
+}
+
 }  // namespace
