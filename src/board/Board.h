@@ -139,6 +139,9 @@ public:
     // The position as FEN text, which acceptFen reads back to the same position
     // and keys; the en passant square is named after every double step.
     std::string getFen() const;
+    // The first field of FEN, the placement, of squares holding piece codes
+    // or Piece::NONE.
+    static std::string fenPlacement(const std::array<int, 64>& squares);
     // The side to move in the set-up position, before the recorded plies.
     int setupTurn() const { return (recordedPlies() & 1) == 0 ? turn : -turn; }
     // The number of the move that recorded ply i (0 the first after the set-up

@@ -187,12 +187,12 @@ void Board::acceptFen(std::string_view fen) {
     notifyObservers();
 }
 
-std::string Board::getFen() const {
+std::string Board::fenPlacement(const std::array<int, 64>& squares) {
     std::string fen;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            const int p = piece_in_square[8 * rank + file];
+            const int p = squares[8 * rank + file];
             if (p == Piece::NONE) {
                 ++empty;
                 continue;
@@ -204,6 +204,11 @@ std::string Board::getFen() const {
         if (empty) fen += static_cast<char>('0' + empty);
         if (rank) fen += '/';
     }
+    return fen;
+}
+
+std::string Board::getFen() const {
+    std::string fen = fenPlacement(piece_in_square);
     fen += turn == Side::WHITE ? " w " : " b ";
     const std::string rights = std::string(wCastle == 7 || wCastle == 2 ? "K" : "") +
                                (wCastle == 7 || wCastle == 3 ? "Q" : "") + (bCastle == 7 || bCastle == 2 ? "k" : "") +
