@@ -121,6 +121,11 @@ void BoardView::clearSelection() {
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {
+    if (squarePressed) {
+        const int square = squareAt(event->position().toPoint());
+        if (square >= 0) squarePressed(square, event->button());
+        return;
+    }
     if (event->button() != Qt::LeftButton || dragFrom >= 0) return;
     const int from = squareAt(event->position().toPoint());
     if (selected >= 0 && from >= 0 && ((selectedTargets >> from) & 1) != 0) {

@@ -58,6 +58,9 @@ public:
     // Told when the dragged piece is released on square to (-1 off the board),
     // or when a target of the chosen piece is clicked.
     std::function<void(int from, int to)> dragDropEnd;
+    // When set, the board is edited rather than played on: a press on a
+    // square, with either button, is told here and takes up no piece.
+    std::function<void(int square, Qt::MouseButton button)> squarePressed;
 
     QSize sizeHint() const override { return {480, 480}; }
     QSize minimumSizeHint() const override { return {160, 160}; }

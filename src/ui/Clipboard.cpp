@@ -64,7 +64,7 @@ bool GUI::pasteGame(const QString& pasted) {
             return false;
         }
         game.fen = text.toStdString();
-        what = QStringLiteral("a position");
+        what = QStringLiteral("Pasted a position");
     } else {
         const std::string bytes = text.toStdString();
         PgnRead read = PgnReader::read(bytes);
@@ -75,7 +75,7 @@ bool GUI::pasteGame(const QString& pasted) {
             return false;
         }
         game = std::move(read.game);
-        what = QStringLiteral("a game");
+        what = QStringLiteral("Pasted a game");
     }
     if (!confirmDiscard()) return false;
     takeUpGame(std::move(game), what, false);

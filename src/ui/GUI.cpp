@@ -249,6 +249,8 @@ void GUI::buildMenus() {
     copyFen->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     paste = edit->addAction(QStringLiteral("Paste FEN/PGN"));
     paste->setShortcut(QKeySequence::Paste);
+    edit->addSeparator();
+    setUpItem = edit->addAction(QStringLiteral("Set Up Position…"));
 
     ply4 = difficulty->addAction(QStringLiteral("4 Ply"));
     ply5 = difficulty->addAction(QStringLiteral("5 Ply"));
@@ -636,6 +638,8 @@ void GUI::actionPerformed(QAction* source) {
         copyToClipboard(source == copyPgn);
     } else if (source == paste) {
         pasteGame(QGuiApplication::clipboard()->text());
+    } else if (source == setUpItem) {
+        setUpThroughDialog();
     } else if (source == firstPosition) {
         showPly(0);
     } else if (source == previousMove) {

@@ -176,7 +176,7 @@ public:
     QAction *white, *black, *moveNow, *hint, *playerNameItem;
     QAction *threads1, *threads2, *threads4, *threadsAll;
     QAction *flip, *explainItem;
-    QAction *copyFen, *copyPgn, *paste;
+    QAction *copyFen, *copyPgn, *paste, *setUpItem;
     // The exclusive groups of the Difficulty, TransTable and side items; the
     // checked item is the setting in force.
     QActionGroup *levelGroup, *tableGroup, *sideGroup, *strengthGroup, *threadGroup;
@@ -382,11 +382,14 @@ private:
     void loadedTagsAndNotes(PgnTags& tags, PgnNotes& notes) const;
     void choosePlayerName();
     // Replaces the game in progress with game, read from the file at source,
-    // which is the game's file then, or from the clipboard (source then says
-    // what was pasted).
+    // which is the game's file then, or taken up otherwise (source then is
+    // the message that says so: "Pasted a game").
     void takeUpGame(PgnGame game, const QString& source, bool fromFile);
     // Copy and paste through the clipboard (Clipboard.cpp).
     void copyToClipboard(bool pgn);
+    // Set Up Position (SetupDialog.cpp): a game from the position the
+    // editor sets up, taken up as a pasted one; Cancel changes nothing.
+    void setUpThroughDialog();
 
     BoardLink link{*this};
     StopFlag stopFlag;

@@ -258,7 +258,7 @@ void GUI::takeUpGame(PgnGame game, const QString& path, bool fromFile) {
     updateBoard();
     const int moves = static_cast<int>(Tavrin.recordedPlies());
     const QString plies = QStringLiteral("%1 %2").arg(moves).arg(moves == 1 ? "ply" : "plies");
-    printText(fromFile ? QStringLiteral("Loaded %1: %2").arg(path, plies) : QStringLiteral("Pasted %1: %2").arg(path, plies));
+    printText(fromFile ? QStringLiteral("Loaded %1: %2").arg(path, plies) : QStringLiteral("%1: %2").arg(path, plies));
     if (clockLevel()) printText(QStringLiteral("The clocks are stopped: choose a time control to start them"));
     afterMove();
 }

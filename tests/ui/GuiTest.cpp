@@ -82,7 +82,7 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
     };
     EXPECT_EQ(items(g.file),
               QStringList({"New Game", "Load Game", "Save Game", "Save As…", "Save as PGN", "Undo", "Exit"}));
-    EXPECT_EQ(items(g.edit), QStringList({"Copy PGN", "Copy FEN", "Paste FEN/PGN"}));
+    EXPECT_EQ(items(g.edit), QStringList({"Copy PGN", "Copy FEN", "Paste FEN/PGN", "Set Up Position…"}));
     EXPECT_EQ(items(g.difficulty),
               QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds", "5 Seconds", "10 Seconds",
                            "Game 1+0", "Game 3+2", "Game 5+3", "Game 10+5", "Game 15+10", "Custom Clock…",
