@@ -70,7 +70,10 @@ void GUI::analyseGame() {
     analysisProgress->setValue(0);
     analysisProgress->show();
     connect(analysisProgress, &QProgressDialog::canceled, this, &GUI::cancelAnalysis);
-    printText(QStringLiteral("Analysing the game: %1 moves, %2 s a move").arg(moves.size()).arg(time / 1000.0));
+    const QString limit = time == SearchLimits::NO_TIME_LIMIT
+                              ? QStringLiteral("%1 ply a move").arg(analysisDepth)
+                              : QStringLiteral("%1 s a move").arg(time / 1000.0);
+    printText(QStringLiteral("Analysing the game: %1 moves, %2").arg(moves.size()).arg(limit));
     analyseNext();
 }
 
