@@ -13,6 +13,7 @@
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
+#include "search/BusyMoves.h"
 #include "search/Engine.h"
 #include "search/SearchLimits.h"
 
@@ -101,9 +102,49 @@ TEST(Search, Tactics) {
         {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8"},                  // back-rank mate
         {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", 4, "b7b8q"},                       // promote
     };
-    for (const Case& c : cases) {
-        Searcher s(c.fen);
-        EXPECT_EQ(s.go(c.depth), c.best) << c.fen;
+    // Helpers put off the moves another searcher is on; every move is still
+    // searched, so the same moves are found.
+    for (const int threads : {1, 4}) {
+        for (const Case& c : cases) {
+            Searcher s(c.fen);
+            s.engine.setThreads(threads);
+            EXPECT_EQ(s.go(c.depth), c.best) << c.fen << " with " << threads << " threads";
+        }
+    }
+}
+
+// A move another searcher is on waits for the node's other moves and is then
+// searched. One searcher, with every reply to every root move marked as on
+// another searcher's board: the replies searched at depth 3 and more (one ply
+// below a depth-4 root) are all put off but the first, and the search finds
+// what it finds with nothing marked.
+TEST(Search, MovesPutOffAreStillSearched) {
+    const char* fens[] = {
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",  // back-rank mate
+        "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/R1B1K1NR w KQkq - 4 4",
+        "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13",
+        "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        Searcher plain(fen);
+        const std::string move = plain.go(4);
+        Searcher marked(fen);
+        marked.engine.shared.deferBusyMoves = true;
+        int32_t roots[Global::MAX_MOVES], replies[Global::MAX_MOVES];
+        const int n = marked.engine.getLegalMoves(roots);
+        int put = 0;
+        for (int i = 0; i < n; ++i) {
+            marked.board->makeMove(roots[i], false, true);
+            const int k = marked.engine.getLegalMoves(replies);
+            for (int j = 0; j < k; ++j)
+                marked.engine.shared.busyMoves.enter(
+                    BusyMoves::key(marked.board->hashValue, marked.board->hashValue2, replies[j]));
+            put += k;
+            marked.board->unMake(roots[i], false, true);
+        }
+        ASSERT_GT(put, 0) << fen;
+        EXPECT_EQ(marked.go(4), move) << fen;
+        EXPECT_EQ(marked.lastScore(), plain.lastScore()) << fen;
     }
 }
 

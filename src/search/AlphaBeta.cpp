@@ -1,7 +1,8 @@
 // The alpha-beta search below the root: fail-soft negamax with a transposition
 // table, check and pawn-push extensions, a depth-3 reduction, futility pruning,
 // null move, internal iterative deepening, zero-window re-searches, killers,
-// history and staged move generation.
+// history and staged move generation; with helpers, moves another searcher is
+// on are put off to the end of the node.
 
 #include <algorithm>
 
@@ -14,8 +15,14 @@ constexpr int32_t MARKED = -200000;  // a list entry already tried at this node
 // The ordering value a killer that mated is stored with; it is tried before the captures.
 constexpr int MATE_KILLER_VALUE = 200;
 
-// Stages of a node's move loop.
-enum Stage { HASH_MOVES, MATE_KILLERS_OR_EVASIONS, CAPTURES, KILLERS, QUIET, LOSING_CAPTURES, DONE };
+// Stages of a node's move loop; with helpers, the moves put off because another
+// searcher was on them come last.
+enum Stage { HASH_MOVES, MATE_KILLERS_OR_EVASIONS, CAPTURES, KILLERS, QUIET, LOSING_CAPTURES, DEFERRED, DONE };
+// The least depth at which a move another searcher is on is put off: below it
+// the move costs less than keeping count of it.
+constexpr int DEFER_DEPTH = 3;
+// Moves put off at one node; when as many wait, the next is searched at once.
+constexpr int MAX_DEFERRED = 32;
 // The move count of a stage whose gathering was stopped by the clock.
 constexpr int STOPPED = -1;
 
@@ -89,6 +96,9 @@ struct Engine::MoveLists {
     // Captures that lose material, put off to the last stage.
     int32_t losing[Global::MAX_MOVES];
     int losingCount = 0;
+    // Moves another searcher was on, in the order they were put off.
+    int32_t deferred[MAX_DEFERRED];
+    int deferredCount = 0;
 };
 
 // What a node's move loop found when no move cut off.
@@ -216,6 +226,11 @@ inline int Engine::gatherStage(int& stage, int side, int depth, int thisDepth, i
             std::copy(lists.losing, lists.losing + lists.losingCount, moves);
             count = lists.losingCount;
             break;
+        case DEFERRED:
+            // The loop tries a stage's moves from the last one down.
+            std::reverse_copy(lists.deferred, lists.deferred + lists.deferredCount, moves);
+            count = lists.deferredCount;
+            break;
     }
     return count;
 }
@@ -288,10 +303,24 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
                 if (MoveFunctions::getValue(m) == 0) continue;  // under-promotions are left to the root
             }
 
+            // With helpers, a move another searcher is on waits for the node's
+            // other moves, unless it is the node's first
+            uint64_t busyKey = 0;
+            const bool tracked = shared.deferBusyMoves && depth >= DEFER_DEPTH;
+            if (tracked) {
+                busyKey = BusyMoves::key(b.hashValue, b.hashValue2, m);
+                if (stage != DEFERRED && legal && lists.deferredCount < MAX_DEFERRED &&
+                    shared.busyMoves.busy(busyKey)) {
+                    lists.deferred[lists.deferredCount++] = m;
+                    continue;
+                }
+            }
+
             // Make the move. Evasions are generated legal; a table move in check
-            // is not; out of check only a move of the king or a pinned piece, or
-            // an en passant capture, can leave the king attacked.
-            bool test = check ? stage == HASH_MOVES : true;
+            // is not (nor a put-off move, which may be one); out of check only a
+            // move of the king or a pinned piece, or an en passant capture, can
+            // leave the king attacked.
+            bool test = check ? stage == HASH_MOVES || stage == DEFERRED : true;
             if (!check) {
                 if (!exposingKnown) {
                     exposing = exposers(side);
@@ -334,7 +363,9 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
 
             // Principal variation search; a repetition or the fifty-move rule draws
             const NodeFlags child{.noReduce = extension != 0, .thisDepth = thisDepth + 1};
+            if (tracked) shared.busyMoves.enter(busyKey);
             const int childScore = r >= 2 ? 0 : searchChild(side, depth - 1 + ext, alpha, beta, pvFound, child);
+            if (tracked) shared.busyMoves.leave(busyKey);
             extension -= ext;
             const bool drawnByRule = r >= 2 || b.getDraw() >= 100;
             const int moveScore = b.getDraw() >= 100 ? 0 : childScore;

@@ -68,6 +68,7 @@ void Engine::setThreads(int count) {
     // The old pool is gone before the new one takes its memory.
     threads.reset();
     if (count > 1) threads = std::make_unique<SearchThreads>(*this, count - 1);
+    shared.deferBusyMoves = count > 1;
 }
 
 int Engine::threadCount() const { return threads ? threads->size() + 1 : 1; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/Global.h"
+#include "search/BusyMoves.h"
 #include "search/TransTable.h"
 
 struct SearchShared {
@@ -25,6 +26,10 @@ struct SearchShared {
     // "go searchmoves": the root moves to search (move words without ordering
     // value), every legal one when empty; set before the searchers start.
     std::vector<int32_t> searchMoves;
+    // With helpers, a move another searcher is on is put off (busyMoves); one
+    // searcher alone searches every move in its turn.
+    bool deferBusyMoves = false;
+    BusyMoves busyMoves;
 };
 
 // A node counter that one searcher increments while others read it: each step

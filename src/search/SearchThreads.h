@@ -4,7 +4,9 @@
 // between searches. A search wakes them all on the same root; each deepens on
 // a board, an evaluation and ordering tables of its own and shares the main
 // searcher's transposition table, so that what a helper finds first shortens
-// the main searcher's work. The main searcher's stop flag ends them.
+// the main searcher's work. Every searcher, the main one too, puts off a move
+// that another is on (BusyMoves), so that they spread over different subtrees.
+// The main searcher's stop flag ends them.
 
 #include <condition_variable>
 #include <cstdint>
