@@ -277,6 +277,8 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
     auto& killers = killerMoves[thisDepth];
     Bitboard exposing = 0;  // computed at the first move that needs it
     bool exposingKnown = false;
+    // Whether this node keeps count of the moves it is on, for other searchers.
+    const bool tracked = shared.deferBusyMoves && depth >= DEFER_DEPTH;
 
     for (int stage = HASH_MOVES; stage != DONE; ++stage) {
         const int count = gatherStage(stage, side, depth, thisDepth, alpha, beta, index, check, lists, killers);
@@ -306,7 +308,6 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
             // With helpers, a move another searcher is on waits for the node's
             // other moves, unless it is the node's first
             uint64_t busyKey = 0;
-            const bool tracked = shared.deferBusyMoves && depth >= DEFER_DEPTH;
             if (tracked) {
                 busyKey = BusyMoves::key(b.hashValue, b.hashValue2, m);
                 if (stage != DEFERRED && legal && lists.deferredCount < MAX_DEFERRED &&
