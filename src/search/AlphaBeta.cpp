@@ -96,8 +96,10 @@ struct Engine::MoveLists {
     // Captures that lose material, put off to the last stage.
     int32_t losing[Global::MAX_MOVES];
     int losingCount = 0;
-    // Moves another searcher was on, in the order they were put off.
+    // Moves another searcher was on, in the order they were put off, and the
+    // stage each came from.
     int32_t deferred[MAX_DEFERRED];
+    int8_t deferredStage[MAX_DEFERRED];
     int deferredCount = 0;
 };
 
@@ -292,6 +294,8 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
             if (m == MARKED) continue;
             const int from = MoveFunctions::getFrom(m), to = MoveFunctions::getTo(m);
             const int type = MoveFunctions::moveType(m);
+            // A put-off move is treated as a move of the stage it came from.
+            const int origin = stage == DEFERRED ? lists.deferredStage[count - 1 - i] : stage;
 
             // Captures that lose material wait for the last stage
             if (stage == CAPTURES) {
@@ -312,16 +316,16 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
                 busyKey = BusyMoves::key(b.hashValue, b.hashValue2, m);
                 if (stage != DEFERRED && legal && lists.deferredCount < MAX_DEFERRED &&
                     shared.busyMoves.busy(busyKey)) {
+                    lists.deferredStage[lists.deferredCount] = static_cast<int8_t>(stage);
                     lists.deferred[lists.deferredCount++] = m;
                     continue;
                 }
             }
 
             // Make the move. Evasions are generated legal; a table move in check
-            // is not (nor a put-off move, which may be one); out of check only a
-            // move of the king or a pinned piece, or an en passant capture, can
-            // leave the king attacked.
-            bool test = check ? stage == HASH_MOVES || stage == DEFERRED : true;
+            // is not; out of check only a move of the king or a pinned piece, or
+            // an en passant capture, can leave the king attacked.
+            bool test = check ? origin == HASH_MOVES : true;
             if (!check) {
                 if (!exposingKnown) {
                     exposing = exposers(side);
@@ -388,7 +392,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
                         store(index, m, moveScore, depth, TransTable::LOWER, nullFail);
                         hist[from][to] += 2;
                     }
-                    if (stage == QUIET) rememberKiller(killers, m, moveScore);
+                    if (origin == QUIET) rememberKiller(killers, m, moveScore);
                     score = moveScore;
                     return true;
                 }
