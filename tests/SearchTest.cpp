@@ -114,10 +114,10 @@ TEST(Search, Tactics) {
 }
 
 // A move another searcher is on waits for the node's other moves and is then
-// searched. One searcher, with every root move and every reply to one marked as
-// on another searcher's board: at depth 3 and more (the root of a depth-4
-// search and the ply below it) every move but the first is put off, and the
-// search finds what it finds with nothing marked.
+// searched. One searcher, with every reply to every root move marked as on
+// another searcher's board: the replies searched at depth 3 and more (one ply
+// below a depth-4 root) are all put off but the first, and the search finds
+// what it finds with nothing marked.
 TEST(Search, MovesPutOffAreStillSearched) {
     const char* fens[] = {
         "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",  // back-rank mate
@@ -134,8 +134,6 @@ TEST(Search, MovesPutOffAreStillSearched) {
         const int n = marked.engine.getLegalMoves(roots);
         int put = 0;
         for (int i = 0; i < n; ++i) {
-            marked.engine.shared.busyMoves.enter(
-                BusyMoves::key(marked.board->hashValue, marked.board->hashValue2, roots[i]));
             marked.board->makeMove(roots[i], false, true);
             const int k = marked.engine.getLegalMoves(replies);
             for (int j = 0; j < k; ++j)

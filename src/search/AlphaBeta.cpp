@@ -18,6 +18,9 @@ constexpr int MATE_KILLER_VALUE = 200;
 // Stages of a node's move loop; with helpers, the moves put off because another
 // searcher was on them come last.
 enum Stage { HASH_MOVES, MATE_KILLERS_OR_EVASIONS, CAPTURES, KILLERS, QUIET, LOSING_CAPTURES, DEFERRED, DONE };
+// The least depth at which a move another searcher is on is put off: below it
+// the move costs less than keeping count of it.
+constexpr int DEFER_DEPTH = 3;
 // Moves put off at one node; when as many wait, the next is searched at once.
 constexpr int MAX_DEFERRED = 32;
 // The move count of a stage whose gathering was stopped by the clock.
@@ -277,7 +280,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
     Bitboard exposing = 0;  // computed at the first move that needs it
     bool exposingKnown = false;
     // Whether this node keeps count of the moves it is on, for other searchers.
-    const bool tracked = shared.deferBusyMoves && depth >= BusyMoves::MIN_DEPTH;
+    const bool tracked = shared.deferBusyMoves && depth >= DEFER_DEPTH;
 
     for (int stage = HASH_MOVES; stage != DONE; ++stage) {
         const int count = gatherStage(stage, side, depth, thisDepth, alpha, beta, index, check, lists, killers);

@@ -16,9 +16,6 @@
 
 class BusyMoves {
 public:
-    // The least depth at which a move another searcher is on is put off: below
-    // it the move costs less than keeping count of it.
-    static constexpr int MIN_DEPTH = 3;
     // The key of move (a move word; its ordering value is ignored) from the
     // position of the two table keys.
     static uint64_t key(int32_t position, int32_t position2, int32_t move) {

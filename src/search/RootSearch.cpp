@@ -145,23 +145,8 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
     for (int depth = firstDepth; depth <= lastDepth && !(stopped() && haveBest); ++depth) {
         theSide = b.turn;
         int lineCount = 0;
-        // With helpers, a root move another searcher is on waits, as in the tree,
-        // for the iteration's other moves: the steps below 0 take the put-off
-        // moves in the order they were put off.
-        const bool tracked = shared.deferBusyMoves && depth >= BusyMoves::MIN_DEPTH;
-        int putOff[Global::MAX_MOVES];
-        int putOffCount = 0;
-        for (int step = count - 1; step >= -putOffCount; --step) {
-            const int i = step >= 0 ? step : putOff[-step - 1];
+        for (int i = count - 1; i >= 0; --i) {
             const int32_t m = moves[i];
-            uint64_t busyKey = 0;
-            if (tracked) {
-                busyKey = BusyMoves::key(b.hashValue, b.hashValue2, m);
-                if (step >= 0 && lineCount > 0 && shared.busyMoves.busy(busyKey)) {
-                    putOff[putOffCount++] = i;
-                    continue;
-                }
-            }
             const int r = b.makeMove(m, false, true);
             if (inCheck(theSide)) {
                 moves[i] = MoveFunctions::moveOnly(m);
@@ -181,7 +166,6 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
             }
             int score;
             bool searched = false;
-            if (tracked) shared.busyMoves.enter(busyKey);
             if (r >= 2 || b.drawCount >= 100) {
                 score = Score::DRAW_AT_ROOT;
             } else if (!inCheck(-theSide) && !b.hasLegalMove()) {
@@ -196,7 +180,6 @@ int32_t Engine::rootSearch(bool infiniteSearch, int maxDepth, int time) {
                 searched = true;
                 score = -Max(-theSide, depth - 1, Score::ROOT_WIDE_BOUND, -alpha, NodeFlags{});
             }
-            if (tracked) shared.busyMoves.leave(busyKey);
             const int best = full ? alpha : Score::ROOT_NO_SCORE;
             if ((score > best && !stopped()) || !haveBest) {
                 moves[i] = withOrder(m, 200 - i);
