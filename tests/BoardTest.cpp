@@ -12,7 +12,7 @@
 #include "board/Squares.h"
 #include "board/Text.h"
 #include "notation/HistoryWriter.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace {
 using MoveFunctions::makeMove;
@@ -292,7 +292,8 @@ TEST(Board, MakeAndUnmakeSpecialMoves) {
 // with keys computed from scratch.
 TEST(Board, RandomGamesRestoreExactly) {
     auto b = std::make_unique<LoggedBoard>();
-    Engine engine(*b);
+    SearchPool pool(*b);
+    Engine& engine = pool.main();
     std::mt19937 rng(12345);
     for (int game = 0; game < 20; ++game) {
         b->newGame();
@@ -351,7 +352,8 @@ TEST(Board, CopyPlaysAsTheOriginal) {
     EXPECT_EQ(copy->pliesLeft(), game->pliesLeft());
 
     // The shuffle again repeats the game's positions on both boards, then random play.
-    Engine engine(*game);
+    SearchPool pool(*game);
+    Engine& engine = pool.main();
     std::mt19937 rng(4242);
     std::vector<int32_t> played;
     for (int ply = 0; ply < 60; ++ply) {

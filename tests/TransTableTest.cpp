@@ -44,9 +44,24 @@ TEST(TransTableTest, SizeAndZeroedWords) {
 TEST(TransTableTest, RejectsSizesItCannotIndex) {
     EXPECT_THROW(TransTable(0), std::length_error);
     EXPECT_THROW(TransTable(-1), std::length_error);
-    // 2^28 buckets of 8 words need word index 2^31.
-    EXPECT_THROW(TransTable(1 << 28), std::length_error);
-    EXPECT_THROW(TransTable{std::numeric_limits<int>::max()}, std::length_error);  // braces: clang reads the parenthesised form as a declaration
+}
+
+// 2^28 buckets of 8 words (8 GB, mapped but only touched where written) need
+// word indices past 2^31: the last bucket holds its entry like the first.
+TEST(TransTableTest, IndexesTablesBeyondTwoBillionWords) {
+    std::unique_ptr<TransTable> t;
+    try {
+        t = std::make_unique<TransTable>(1 << 28);
+    } catch (const std::bad_alloc&) {
+        GTEST_SKIP() << "no 8 GB of address space here";
+    }
+    const int last = (1 << 28) - 1;
+    t->addHash(last, last, 4242, 0, 55, 9, TransTable::EXACT, 0, 1);
+    TransTable::Entry e;
+    ASSERT_EQ(t->hasHash(last, last, 4242, e), 0);
+    EXPECT_EQ(e.value(), 55);
+    EXPECT_EQ(e.depth(), 9);
+    EXPECT_EQ(t->hasHash(0, 0, 4242, e), TransTable::NO_MATCH);
 }
 
 TEST(TransTableTest, FreshTableMatchesNothing) {

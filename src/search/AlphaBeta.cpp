@@ -353,7 +353,6 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
             // Futility pruning: an unextended move that gives no check and leaves
             // the material far below alpha scores its material
             if (futile && extension == 0 && !inCheck(-side) && alpha >= b.getEval2(side) + margin) {
-                ++fCount;
                 ++pruned;
                 const int e = b.getEval2(side);
                 if (e > bestScore || bestMove == 0) {

@@ -40,8 +40,6 @@ static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "slots are read an
 TransTable::TransTable(int entries) : size(entries) {
     if (entries < 1) throw std::length_error("hash table size must be positive");
     wordCount = static_cast<int64_t>(entries) * BUCKET_WORDS;
-    if (wordCount > std::numeric_limits<int32_t>::max())
-        throw std::length_error("hash table too large");
     memory = TableMemory::allocate(static_cast<std::size_t>(wordCount) * sizeof(int32_t));
     Table = static_cast<uint64_t*>(memory.get());
     if ((entries & (entries - 1)) == 0) mask = static_cast<uint32_t>(entries) - 1;
@@ -51,8 +49,8 @@ void TransTable::clear() {
     std::memset(Table, 0, static_cast<std::size_t>(wordCount) * sizeof(int32_t));
 }
 
-int TransTable::getHashCount() const {
-    int n = 0;
+int64_t TransTable::getHashCount() const {
+    int64_t n = 0;
     // A slot's key word is zero until it is first written.
     for (int64_t w = 0; w < wordCount / 2; w += 2) n += low(Table[w]) != 0;
     return n;
