@@ -12,6 +12,7 @@
 #include "board/Squares.h"
 #include "board/Text.h"
 #include "notation/HistoryWriter.h"
+#include "search/MoveOrder.h"
 #include "search/SearchPool.h"
 
 namespace {
@@ -143,9 +144,9 @@ TEST(Tables, DiagonalsRaysAndMasks) {
     EXPECT_EQ(Global::wKingMask[0], 0x070707u);
     EXPECT_EQ(Global::wKingMask[7], 0xE0E0E0u);
     EXPECT_EQ(Global::bKingMask[4], squares({"d6", "e6", "f6", "d7", "e7", "f7", "d8", "e8", "f8"}));
-    EXPECT_EQ(Global::bKnightVals[sq("c5")], 7);
-    EXPECT_EQ(Global::wKnightVals[sq("c4")], 7);
-    EXPECT_EQ(Global::bishopVals[sq("d4")], 14);
+    EXPECT_EQ(MoveOrder::bKnightVals[sq("c5")], 7);
+    EXPECT_EQ(MoveOrder::wKnightVals[sq("c4")], 7);
+    EXPECT_EQ(MoveOrder::bishopVals[sq("d4")], 14);
 }
 
 TEST(Tables, MagicLookupsMatchLineWalking) {

@@ -72,13 +72,13 @@ bool TransTable::read(int index, int slot, int32_t key2, Entry& entry) const {
     return (check ^ low(body) ^ (entry.data & ~AGE_BITS)) == static_cast<uint32_t>(key2);
 }
 
-int TransTable::hasHash(int index, int32_t /*key*/, int32_t key2, Entry& entry) const {
+int TransTable::hasHash(int index, int32_t key2, Entry& entry) const {
     if (read(index, 0, key2, entry)) return 0;
     if (read(index, 4, key2, entry)) return 4;
     return NO_MATCH;
 }
 
-int TransTable::hasSecondHash(int index, int32_t /*key*/, int32_t key2, Entry& entry) const {
+int TransTable::hasSecondHash(int index, int32_t key2, Entry& entry) const {
     return read(index, 4, key2, entry) ? 4 : NO_MATCH;
 }
 

@@ -74,9 +74,9 @@ public:
     // Slot offset (0 or 4) whose second key equals key2, or NO_MATCH; the
     // matching slot's entry in entry. Only the second key is compared: the
     // bucket index already encodes the first.
-    int hasHash(int index, int32_t key, int32_t key2, Entry& entry) const;
+    int hasHash(int index, int32_t key2, Entry& entry) const;
     // Slot 1 alone: 4 when its second key equals key2, else NO_MATCH.
-    int hasSecondHash(int index, int32_t key, int32_t key2, Entry& entry) const;
+    int hasSecondHash(int index, int32_t key2, Entry& entry) const;
     // Rewrites the age of entry, read from slot, leaving the rest; nothing is
     // written when the age is already age.
     void setNew(int index, int slot, const Entry& entry, int age);
