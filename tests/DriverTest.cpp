@@ -75,8 +75,10 @@ TEST(Driver, Commands) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        // Trailing blanks are no part of a command.
-        {"isready\nisready \t\nstop\nuci\nquit\nisready\n", {"readyok", "readyok"}},
+        // Blanks at either end are no part of a command.
+        {"isready\nisready \t\n  isready\n\t isready\nstop\nuci\nquit\nisready\n",
+         {"readyok", "readyok", "readyok", "readyok"}},
+        {" perft 2\n", {"Perft value is 400"}},
         {"perft 0\nperft 4\ngo perft 3\n", {"Perft value is 1", "Perft value is 197281", "Perft value is 8902"}},
         {"setoption name Move Overhead value 6000\nsetoption name MultiPV value 0\nsetoption name Move Overhead value 30\n",
          {"info string move overhead 6000 is out of range, using 5000", "info string move overhead is 5000",
