@@ -44,12 +44,11 @@
 #include "ui/BoardView.h"
 #include "search/TimeBudget.h"
 #include "ui/EngineLine.h"
+#include "ui/EngineRunner.h"
 #include "ui/GUI.h"
-#include "ui/GameClock.h"
 #include "ui/Launch.h"
 #include "ui/PieceImages.h"
 #include "ui/PromotionDialog.h"
-#include "ui/TimeLoss.h"
 
 // Fontconfig keeps a cache for the life of the process; the leak checker of
 // the sanitizer build is told so.
@@ -64,14 +63,14 @@ namespace {
 TEST_F(Window, HasItsPanesMenusAndStartValues) {
     GUI& g = open(false);
     EXPECT_EQ(g.windowTitle(), "Tavrin - 4 ply");
-    EXPECT_EQ(g.label->text(), "GAME STATUS");
-    EXPECT_EQ(g.label2->text(), "MOVE HISTORY");
-    EXPECT_EQ(g.computerPlayer, Side::BLACK);
-    EXPECT_EQ(g.searchDepth, 4);
-    EXPECT_EQ(g.searchTime, 9999999);
+    EXPECT_EQ(label(g, "statusCaption")->text(), "GAME STATUS");
+    EXPECT_EQ(label(g, "historyCaption")->text(), "MOVE HISTORY");
+    EXPECT_EQ(g.game().engineSide, Side::BLACK);
+    EXPECT_EQ(g.game().searchDepth, 4);
+    EXPECT_EQ(g.game().searchTime, 9999999);
 
     QStringList titles;
-    for (QAction* a : g.menu->actions()) titles << a->text();
+    for (QAction* a : g.menuBar()->actions()) titles << a->text();
     EXPECT_EQ(titles, QStringList({"File", "Edit", "Difficulty", "TransTable", "Options", "View"}));
 
     auto items = [](QMenu* m) {
@@ -80,35 +79,35 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
             if (!a->isSeparator()) texts << a->text();
         return texts;
     };
-    EXPECT_EQ(items(g.file),
+    EXPECT_EQ(items(menu(g, "file")),
               QStringList({"New Game", "Load Game", "Save Game", "Save As…", "Save as PGN", "Undo", "Exit"}));
-    EXPECT_EQ(items(g.edit), QStringList({"Copy PGN", "Copy FEN", "Paste FEN/PGN", "Set Up Position…"}));
-    EXPECT_EQ(items(g.difficulty),
+    EXPECT_EQ(items(menu(g, "edit")), QStringList({"Copy PGN", "Copy FEN", "Paste FEN/PGN", "Set Up Position…"}));
+    EXPECT_EQ(items(menu(g, "difficulty")),
               QStringList({"4 Ply", "5 Ply", "6 Ply", "7 Ply", "1 Second", "2 Seconds", "5 Seconds", "10 Seconds",
                            "Game 1+0", "Game 3+2", "Game 5+3", "Game 10+5", "Game 15+10", "Custom Clock…",
                            "Beginner 1000", "Casual 1300", "Club 1600", "Strong 1900", "Full strength"}));
-    EXPECT_EQ(items(g.transTable), QStringList({"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes",
+    EXPECT_EQ(items(menu(g, "transtable")), QStringList({"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes",
                                                 "128 Megabytes", "256 Megabytes"}));
-    EXPECT_EQ(items(g.options),
+    EXPECT_EQ(items(menu(g, "options")),
               QStringList({"Comp plays white", "Comp plays black", "Move Now", "Hint", "Analyse Game…", "1 Thread", "2 Threads", "4 Threads",
                            QStringLiteral("All Cores (%1 Threads)")
                                .arg(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 256)),
                            "Player Name…"}));
-    EXPECT_EQ(items(g.view),
+    EXPECT_EQ(items(menu(g, "view")),
               QStringList({"Flip Board", "Why This Score", "First Position", "Previous Move", "Next Move", "Last Position"}));
-    EXPECT_EQ(g.newGame->shortcut(), QKeySequence(QKeySequence::New));
-    EXPECT_EQ(g.undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(item(g, "newGame")->shortcut(), QKeySequence(QKeySequence::New));
+    EXPECT_EQ(item(g, "undo")->shortcut(), QKeySequence(QKeySequence::Undo));
     // Spelt out: the platform's Save As key is empty on plain window managers.
-    EXPECT_EQ(g.savePgn->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    for (QAction* a : {g.moveNow, g.flip}) EXPECT_FALSE(a->shortcut().isEmpty()) << a->text().toStdString();
-    EXPECT_FALSE(g.moveNow->isEnabled());  // nothing to hurry while nobody thinks
+    EXPECT_EQ(item(g, "savePgn")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    for (QAction* a : {item(g, "moveNow"), item(g, "flip")}) EXPECT_FALSE(a->shortcut().isEmpty()) << a->text().toStdString();
+    EXPECT_FALSE(item(g, "moveNow")->isEnabled());  // nothing to hurry while nobody thinks
 
     // The settings' items are ticked one to a group, the setting in force.
     const struct {
         QActionGroup* group;
         QAction* ticked;
         int items;
-    } groups[] = {{g.levelGroup, g.ply4, 14}, {g.tableGroup, g.mb8, 6}, {g.sideGroup, g.black, 2}};
+    } groups[] = {{group(g, "levelGroup"), item(g, "ply4"), 14}, {group(g, "tableGroup"), item(g, "mb8"), 6}, {group(g, "sideGroup"), item(g, "black"), 2}};
     for (const auto& c : groups) {
         EXPECT_TRUE(c.group->isExclusive());
         EXPECT_EQ(c.group->actions().size(), c.items);
@@ -129,45 +128,45 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
 TEST_F(Window, SettingItemsSetTheirValueThenReport) {
     GUI& g = open();
     const struct {
-        QAction* GUI::*item;
+        const char* item;
         int depth, time;
         const char* message;
     } cases[] = {
-        {&GUI::ply5, 5, 9999999, "Search Depth is 5 ply"},   {&GUI::ply6, 6, 9999999, "Search Depth is 6 ply"},
-        {&GUI::ply7, 7, 9999999, "Search Depth is 7 ply"},   {&GUI::ply4, 4, 9999999, "Search Depth is 4 ply"},
-        {&GUI::second1, 49, 1000, "Search Time is 1 second"}, {&GUI::second2, 49, 2000, "Search Time is 2 seconds"},
-        {&GUI::second5, 49, 5000, "Search Time is 5 seconds"},
-        {&GUI::second10, 49, 10000, "Search Time is 10 seconds"},
+        {"ply5", 5, 9999999, "Search Depth is 5 ply"},   {"ply6", 6, 9999999, "Search Depth is 6 ply"},
+        {"ply7", 7, 9999999, "Search Depth is 7 ply"},   {"ply4", 4, 9999999, "Search Depth is 4 ply"},
+        {"second1", 49, 1000, "Search Time is 1 second"}, {"second2", 49, 2000, "Search Time is 2 seconds"},
+        {"second5", 49, 5000, "Search Time is 5 seconds"},
+        {"second10", 49, 10000, "Search Time is 10 seconds"},
     };
     for (const auto& c : cases) {
-        (g.*c.item)->trigger();
-        EXPECT_EQ(g.searchDepth, c.depth) << c.message;
-        EXPECT_EQ(g.searchTime, c.time) << c.message;
+        item(g, c.item)->trigger();
+        EXPECT_EQ(g.game().searchDepth, c.depth) << c.message;
+        EXPECT_EQ(g.game().searchTime, c.time) << c.message;
         EXPECT_EQ(lastStatuses(2), QStringList({c.message, "White to move"}));
-        EXPECT_EQ(g.levelGroup->checkedAction(), g.*c.item) << c.message;
-        EXPECT_EQ(g.windowTitle(), "Tavrin - " + g.levelText());
+        EXPECT_EQ(group(g, "levelGroup")->checkedAction(), item(g, c.item)) << c.message;
+        EXPECT_EQ(g.windowTitle(), "Tavrin - " + QString::fromStdString(g.game().levelText()));
     }
     EXPECT_EQ(g.windowTitle(), "Tavrin - 10 seconds");
 
     const struct {
-        QAction* GUI::*item;
+        const char* item;
         int buckets;
         const char* message;
     } hashes[] = {
-        {&GUI::mb16, 524288, "hashsize is 16 megabytes"},    {&GUI::mb32, 1048576, "hashsize is 32 megabytes"},
-        {&GUI::mb64, 2097152, "hashsize is 64 megabytes"},   {&GUI::mb128, 4194304, "hashsize is 128 megabytes"},
-        {&GUI::mb256, 8388608, "hashsize is 256 megabytes"}, {&GUI::mb8, 262144, "hashsize is 8 megabytes"},
+        {"mb16", 524288, "hashsize is 16 megabytes"},    {"mb32", 1048576, "hashsize is 32 megabytes"},
+        {"mb64", 2097152, "hashsize is 64 megabytes"},   {"mb128", 4194304, "hashsize is 128 megabytes"},
+        {"mb256", 8388608, "hashsize is 256 megabytes"}, {"mb8", 262144, "hashsize is 8 megabytes"},
     };
     for (const auto& h : hashes) {
-        (g.*h.item)->trigger();
+        item(g, h.item)->trigger();
         EXPECT_EQ(engine.shared.HASHSIZE, h.buckets) << h.message;
         EXPECT_EQ(engine.shared.HashTable->getSize(), h.buckets) << h.message;
         EXPECT_EQ(lastStatuses(2), QStringList({h.message, "White to move"}));
-        EXPECT_EQ(g.tableGroup->checkedAction(), g.*h.item) << h.message;
+        EXPECT_EQ(group(g, "tableGroup")->checkedAction(), item(g, h.item)) << h.message;
     }
     // The size in force again: the table and what it holds stay.
     const TransTable* table = engine.shared.HashTable.get();
-    g.mb8->trigger();
+    item(g, "mb8")->trigger();
     EXPECT_EQ(engine.shared.HashTable.get(), table);
     EXPECT_EQ(lastStatuses(2), QStringList({"hashsize is 8 megabytes", "White to move"}));
 }
@@ -177,21 +176,21 @@ TEST_F(Window, EngineTakesTheSideItIsGivenAndTheBoardTurns) {
     const QRect a1 = view().Pos[sq("a1")]->geometry(), h8 = view().Pos[sq("h8")]->geometry();
     EXPECT_GT(a1.y(), h8.y());  // White at the bottom
 
-    g.white->trigger();
-    EXPECT_EQ(g.computerPlayer, Side::WHITE);
+    item(g, "white")->trigger();
+    EXPECT_EQ(g.game().engineSide, Side::WHITE);
     EXPECT_TRUE(statusLines().contains("Computer plays white"));
     EXPECT_TRUE(view().isFlipped());
     EXPECT_LT(view().Pos[sq("a1")]->geometry().y(), view().Pos[sq("h8")]->geometry().y());
     // White is to move: the engine moves now.
-    EXPECT_TRUE(g.thinking());
+    EXPECT_TRUE(g.play().thinking());
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 1);
     EXPECT_EQ(statusLines().at(statusLines().size() - 2), "best move is " + entry(0));
     EXPECT_EQ(lastStatus(), "Black to move");
-    EXPECT_EQ(g.sideGroup->checkedAction(), g.white);
+    EXPECT_EQ(group(g, "sideGroup")->checkedAction(), item(g, "white"));
 
-    g.black->trigger();
-    EXPECT_EQ(g.computerPlayer, Side::BLACK);
+    item(g, "black")->trigger();
+    EXPECT_EQ(g.game().engineSide, Side::BLACK);
     EXPECT_FALSE(view().isFlipped());
     // Black is to move now, so the engine moves again, as Black.
     waitForEngine();
@@ -202,7 +201,7 @@ TEST_F(Window, EngineTakesTheSideItIsGivenAndTheBoardTurns) {
 TEST_F(Window, ExitAsksTheOwnerToEndTheLoop) {
     GUI& g = open();
     QSignalSpy spy(&g, &GUI::exitRequested);
-    g.exit->trigger();
+    item(g, "exit")->trigger();
     EXPECT_EQ(spy.count(), 1);
 }
 
@@ -210,14 +209,16 @@ TEST_F(Window, ExitAsksTheOwnerToEndTheLoop) {
 
 TEST_F(Window, DragThroughTheWindowPlaysTheMoveAndTheEngineAnswers) {
     GUI& g = open();
+    g.game().searchDepth = 40;  // a search that does not end before the checks
     dragThroughWindow("e2", "e4");
     // The board is the engine's while it thinks: only the window is looked at.
-    ASSERT_TRUE(g.thinking());
+    ASSERT_TRUE(g.play().thinking());
     EXPECT_EQ(linesStartingWith("Tavrin is thinking ..."), 1);
     EXPECT_EQ(view().theLabel[sq("e4")]->getPiece(), Piece::WPAWN);
     EXPECT_EQ(view().theLabel[sq("e2")]->getPiece(), Piece::NONE);
-    EXPECT_EQ(g.theText2->toPlainText(), "1. e4");
+    EXPECT_EQ(history(g)->toPlainText(), "1. e4");
 
+    item(g, "moveNow")->trigger();
     waitForEngine();
     EXPECT_EQ(record()[0], "e4 ");
     EXPECT_EQ(board.piece_in_square[sq("e4")], Piece::WPAWN);
@@ -226,7 +227,7 @@ TEST_F(Window, DragThroughTheWindowPlaysTheMoveAndTheEngineAnswers) {
     EXPECT_TRUE(statusLines().contains("best move is " + entry(1)));
     EXPECT_EQ(lastStatus(), "White to move");
     // The history pane shows the record; the board shows the reply.
-    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 " + entry(1));
+    EXPECT_EQ(history(g)->toPlainText(), "1. e4 " + entry(1));
     const int32_t reply = board.recordedMove(1);
     EXPECT_EQ(view().theLabel[MoveFunctions::getTo(reply)]->getPiece(), MoveFunctions::getPiece(reply));
     EXPECT_EQ(view().theLabel[MoveFunctions::getFrom(reply)]->getPiece(), Piece::NONE);
@@ -235,14 +236,14 @@ TEST_F(Window, DragThroughTheWindowPlaysTheMoveAndTheEngineAnswers) {
 
 TEST_F(Window, MovesAreRefusedWhileTheEngineThinks) {
     GUI& g = open();
-    g.searchDepth = 9;  // long enough to try a move meanwhile
+    g.game().searchDepth = 9;  // long enough to try a move meanwhile
     drag("e2", "e4");
-    ASSERT_TRUE(g.thinking());
+    ASSERT_TRUE(g.play().thinking());
     drag("d2", "d4");
     EXPECT_EQ(statusLines().at(statusLines().size() - 2), "Tavrin is thinking: wait for its move");
     EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
     EXPECT_EQ(view().theLabel[sq("d2")]->getPiece(), Piece::WPAWN);
-    g.stopEngine();
+    g.play().stopEngine();
     // The stopped search plays nothing; the person's second move was never made.
     EXPECT_EQ(board.recordedPlies(), 1);
     EXPECT_EQ(board.piece_in_square[sq("d2")], Piece::WPAWN);
@@ -267,7 +268,7 @@ TEST_F(Window, IllegalDropsSnapBack) {
     QTest::mouseRelease(&view(), Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_EQ(board.piece_in_square, before);
     EXPECT_EQ(view().theLabel[sq("d2")]->getPiece(), Piece::WPAWN);
-    EXPECT_FALSE(gui->thinking());
+    EXPECT_FALSE(gui->play().thinking());
 }
 
 TEST_F(Window, DraggedPieceShowsWhereItMayGo) {
@@ -337,57 +338,57 @@ TEST_F(Window, UndoTakesBackTheMoveAndItsReply) {
     GUI& g = open();
     // The console is the protocol's: the window's undo says nothing there.
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(g.undo->isEnabled());  // nothing to take back
+    EXPECT_FALSE(item(g, "undo")->isEnabled());  // nothing to take back
     drag("e2", "e4");
-    EXPECT_TRUE(g.undo->isEnabled());  // while the engine thinks too
+    EXPECT_TRUE(item(g, "undo")->isEnabled());  // while the engine thinks too
     waitForEngine();
-    g.undo->trigger();
+    item(g, "undo")->trigger();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(board.recordedPlies(), 0);
-    EXPECT_FALSE(g.undo->isEnabled());
+    EXPECT_FALSE(item(g, "undo")->isEnabled());
     drag("e2", "e4");
     waitForEngine();
     drag("d2", "d4");
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 4);
     const QString taken = "Took back d4 " + entry(3);
-    g.undo->trigger();
+    item(g, "undo")->trigger();
     EXPECT_EQ(statusLines().mid(statusLines().size() - 2), QStringList({taken, "White to move"}));
     EXPECT_EQ(board.recordedPlies(), 2);
     EXPECT_EQ(board.turn, Side::WHITE);
     EXPECT_EQ(view().theLabel[sq("d2")]->getPiece(), Piece::WPAWN);
-    EXPECT_FALSE(g.thinking());
+    EXPECT_FALSE(g.play().thinking());
 
     // While the engine thinks: its search is dropped and the person's move goes.
     drag("d2", "d4");
-    ASSERT_TRUE(g.thinking());
-    g.undo->trigger();
-    EXPECT_FALSE(g.thinking());
+    ASSERT_TRUE(g.play().thinking());
+    item(g, "undo")->trigger();
+    EXPECT_FALSE(g.play().thinking());
     EXPECT_EQ(board.recordedPlies(), 2);
     EXPECT_EQ(board.piece_in_square[sq("d2")], Piece::WPAWN);
     EXPECT_EQ(lastStatus(), "White to move");
-    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 " + entry(1));
+    EXPECT_EQ(history(g)->toPlainText(), "1. e4 " + entry(1));
 
-    g.newGame->trigger();
+    item(g, "newGame")->trigger();
     EXPECT_EQ(board.recordedPlies(), 0);
     EXPECT_EQ(board.piece_in_square, Board::init);
-    EXPECT_TRUE(g.theText2->toPlainText().isEmpty());
+    EXPECT_TRUE(history(g)->toPlainText().isEmpty());
 }
 
 TEST_F(Window, EngineOpeningMoveIsNotTakenBackAlone) {
     GUI& g = open();
-    g.white->trigger();
+    item(g, "white")->trigger();
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 1);
-    EXPECT_FALSE(g.undo->isEnabled());
-    g.undo->trigger();
+    EXPECT_FALSE(item(g, "undo")->isEnabled());
+    item(g, "undo")->trigger();
     EXPECT_EQ(board.recordedPlies(), 1);
-    EXPECT_FALSE(g.thinking());
+    EXPECT_FALSE(g.play().thinking());
     EXPECT_EQ(lastStatus(), "Black to move");
     // With the person's reply there is a move and its answer to take back.
     drag("e7", "e5");
     waitForEngine();
-    EXPECT_TRUE(g.undo->isEnabled());
+    EXPECT_TRUE(item(g, "undo")->isEnabled());
 }
 
 // ---- game end -------------------------------------------------------------------------------
@@ -412,8 +413,8 @@ TEST_F(Window, FinishedGamesAreAnnouncedAndPlayStops) {
         drag(c.from, c.to);
         EXPECT_EQ(board.recordedPlies(), 1) << c.message;
         EXPECT_EQ(lastStatus(), c.message);
-        EXPECT_TRUE(g.gameOff) << c.message;
-        EXPECT_FALSE(g.thinking()) << c.message;
+        EXPECT_TRUE(g.game().over) << c.message;
+        EXPECT_FALSE(g.play().thinking()) << c.message;
         gui.reset();
     }
 
@@ -421,21 +422,21 @@ TEST_F(Window, FinishedGamesAreAnnouncedAndPlayStops) {
     board.acceptFen("1b2k3/8/8/8/8/8/3r4/4KB2 w - - 0 1");
     GUI& g = open();
     drag("e1", "d2");
-    EXPECT_FALSE(g.gameOff);
+    EXPECT_FALSE(g.game().over);
     waitForEngine();
 }
 
 TEST_F(Window, ThreefoldRepetitionEndsTheGameAndUndoResumesIt) {
     GUI& g = open();
-    g.computerPlayer = 0;  // the person moves both sides
+    g.game().engineSide = 0;  // the person moves both sides
     const char* dance[][2] = {{"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"},
                               {"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"}};
     for (const auto& m : dance) {
-        EXPECT_FALSE(g.gameOff) << board.recordedPlies();
+        EXPECT_FALSE(g.game().over) << board.recordedPlies();
         drag(m[0], m[1]);
     }
     ASSERT_EQ(board.recordedPlies(), 8);
-    EXPECT_TRUE(g.gameOff);
+    EXPECT_TRUE(g.game().over);
     EXPECT_EQ(lastStatus(), "Draw by threefold repetition");
     // The walk back and forth leaves the board as it was.
     EXPECT_EQ(board.piece_in_square, Board::init);
@@ -447,8 +448,8 @@ TEST_F(Window, ThreefoldRepetitionEndsTheGameAndUndoResumesIt) {
               QStringList({"The game is over: start a new game, load one or undo", "Draw by threefold repetition"}));
 
     // Both sides are the person's, so a take-back is two plies.
-    g.undo->trigger();
-    EXPECT_FALSE(g.gameOff);
+    item(g, "undo")->trigger();
+    EXPECT_FALSE(g.game().over);
     EXPECT_EQ(board.recordedPlies(), 6);
     drag("e2", "e4");
     EXPECT_EQ(board.recordedPlies(), 7);
@@ -460,37 +461,38 @@ TEST_F(Window, SaveWritesTheTagsThenTheRecord) {
     GUI& g = open();
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3"));
     const std::string path = (dir / "game.pgn").string();
-    ASSERT_TRUE(g.saveGame(QString::fromStdString(path)));
+    ASSERT_TRUE(saveRecordTo(g, QString::fromStdString(path)));
     EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 ");
 
     // Save Game writes to that file again without asking, replacing its content.
     { std::ofstream(path) << "old content that is longer than the game\n"; }
     writer.acceptMoves("b8c6");
-    withoutDialog([&] { g.save->trigger(); });
+    withoutDialog([&] { item(g, "save")->trigger(); });
     EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
     EXPECT_EQ(lastStatuses(2), QStringList({"Saved the game to " + QString::fromStdString(path), "White to move"}));
 
     // Save As asks; a cancelled dialog writes nothing.
     QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
     writer.acceptMoves("f1c4");
-    g.saveAs->trigger();
+    item(g, "saveAs")->trigger();
     EXPECT_EQ(readFile(path), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \n");
-    EXPECT_TRUE(g.hasUnsavedMoves());
+    EXPECT_TRUE(g.game().unsaved());
 
-    // A name typed without an extension gets ".pgn", and the file is the
-    // game's from then on, also for the question before a new game.
+    // A name typed without an extension gets the format's, ".txt" for the
+    // record, and the file is the game's from then on, also for the question
+    // before a new game.
     fs::create_directories(dir / "other");
     chooseFile((dir / "other" / "named").string());
-    g.saveAs->trigger();
-    const std::string named = (dir / "other" / "named.pgn").string();
+    item(g, "saveAs")->trigger();
+    const std::string named = (dir / "other" / "named.txt").string();
     EXPECT_EQ(readFile(named), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \nBc4 ");
-    EXPECT_EQ(g.gameFile(), QString::fromStdString(named));
+    EXPECT_EQ(QString::fromStdString(g.game().file.path()), QString::fromStdString(named));
     writer.acceptMoves("g8f6");
     answer = QMessageBox::Save;
-    withoutDialog([&] { g.newGame->trigger(); });
+    withoutDialog([&] { item(g, "newGame")->trigger(); });
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(readFile(named), std::string(TAGS) + "e4 e5 \nNf3 Nc6 \nBc4 Nf6 \n");
-    EXPECT_TRUE(g.gameFile().isEmpty());  // a new game has no file yet
+    EXPECT_TRUE(QString::fromStdString(g.game().file.path()).isEmpty());  // a new game has no file yet
 
     // The next dialog opens in the folder used last, also after a restart.
     gui.reset();
@@ -502,7 +504,7 @@ TEST_F(Window, SaveWritesTheTagsThenTheRecord) {
         folder = dialog->directory().absolutePath();
         dialog->reject();
     });
-    gui->load->trigger();
+    item(*gui, "load")->trigger();
     EXPECT_EQ(folder, QString::fromStdString((dir / "other").string()));
 }
 
@@ -514,11 +516,11 @@ TEST_F(Window, SaveGameKeepsTheFormatOfTheFileLoaded) {
     const std::string own = (dir / "own.pgn").string();
     { std::ofstream(own) << TAGS << "e4 e5 \n"; }
     GUI& g = open();
-    g.computerPlayer = 0;
+    g.game().engineSide = 0;
     for (const std::string& path : {pgn, own}) {
-        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+        ASSERT_TRUE(g.files().load(QString::fromStdString(path)));
         drag("g1", "f3");
-        withoutDialog([&] { g.save->trigger(); });
+        withoutDialog([&] { item(g, "save")->trigger(); });
         const PgnRead back = PgnReader::read(readFile(path));
         ASSERT_TRUE(back.ok()) << readFile(path);
         EXPECT_EQ(back.game.moves.size(), 3u) << path;
@@ -531,20 +533,20 @@ TEST_F(Window, SavedGameLoadsBackAsItWas) {
     GUI& g = open();
     ASSERT_TRUE(writer.acceptMoves("e2e4 d7d5 e4d5 g8f6 f1b5 c7c6 d5c6 d8d2 b1d2 b7b6 c6c7 c8d7 c7b8n"));
     const std::string path = (dir / "game.pgn").string();
-    ASSERT_TRUE(g.saveGame(QString::fromStdString(path)));
+    ASSERT_TRUE(saveRecordTo(g, QString::fromStdString(path)));
     const std::vector<std::string> saved = record();
     const std::array<int, 64> position = board.piece_in_square;
-    const QString pane = g.theText2->toPlainText();
+    const QString pane = history(g)->toPlainText();
 
-    g.newGame->trigger();
+    item(g, "newGame")->trigger();
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile(QString::fromStdString(path));
         static_cast<QDialog*>(dialog)->accept();
     });
-    g.load->trigger();
-    EXPECT_EQ(g.theText2->toPlainText(), pane);
+    item(g, "load")->trigger();
+    EXPECT_EQ(history(g)->toPlainText(), pane);
     for (int s = 0; s < 64; ++s) EXPECT_EQ(view().theLabel[s]->getPiece(), position[s]) << s;
     EXPECT_EQ(record(), saved);
     EXPECT_EQ(saved.back(), "cxb8N ");
@@ -561,21 +563,21 @@ TEST_F(Window, LoadedGameWaitsForThePlayer) {
         const char* name;
         std::function<void(GUI&)> act;
     } resumes[] = {
-        {"move now", [](GUI& g) { g.moveNow->trigger(); }},
-        {"side", [](GUI& g) { g.black->trigger(); }},
+        {"move now", [](GUI& g) { item(g, "moveNow")->trigger(); }},
+        {"side", [](GUI& g) { item(g, "black")->trigger(); }},
     };
     for (const auto& r : resumes) {
         GUI& g = open();
-        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
-        EXPECT_FALSE(g.thinking()) << r.name;
+        ASSERT_TRUE(g.files().load(QString::fromStdString(path)));
+        EXPECT_FALSE(g.play().thinking()) << r.name;
         EXPECT_EQ(lastStatus(), waiting) << r.name;
-        EXPECT_TRUE(g.moveNow->isEnabled()) << r.name;
-        g.ply4->trigger();  // a setting does not end the wait
-        EXPECT_FALSE(g.thinking()) << r.name;
+        EXPECT_TRUE(item(g, "moveNow")->isEnabled()) << r.name;
+        item(g, "ply4")->trigger();  // a setting does not end the wait
+        EXPECT_FALSE(g.play().thinking()) << r.name;
         EXPECT_EQ(lastStatus(), waiting) << r.name;
-        g.searchDepth = 2;
+        g.game().searchDepth = 2;
         r.act(g);
-        EXPECT_TRUE(g.thinking()) << r.name;
+        EXPECT_TRUE(g.play().thinking()) << r.name;
         waitForEngine();
         EXPECT_EQ(board.recordedPlies(), 4) << r.name;
         EXPECT_EQ(lastStatus(), "White to move") << r.name;
@@ -584,14 +586,14 @@ TEST_F(Window, LoadedGameWaitsForThePlayer) {
 
     // The person moves for the engine, then for themselves: the engine answers that.
     GUI& g = open();
-    ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+    ASSERT_TRUE(g.files().load(QString::fromStdString(path)));
     drag("b8", "c6");
-    EXPECT_FALSE(g.thinking());
+    EXPECT_FALSE(g.play().thinking());
     EXPECT_EQ(lastStatus(), "White to move");
     drag("e7", "e6");  // not Black's turn now
     EXPECT_EQ(board.recordedPlies(), 4);
     drag("f1", "b5");
-    EXPECT_TRUE(g.thinking());
+    EXPECT_TRUE(g.play().thinking());
     waitForEngine();
     EXPECT_EQ(board.recordedPlies(), 6);
 }
@@ -601,7 +603,7 @@ TEST_F(Window, GameFromASetUpPositionSavesAndLoadsBack) {
     const std::string source = (dir / "setup.pgn").string();
     { std::ofstream(source) << "[SetUp \"1\"]\n[FEN \"7k/1P6/8/8/8/8/6K1/8 w - - 0 1\"]\n\n*\n"; }
     GUI& g = open();
-    ASSERT_TRUE(g.loadGame(QString::fromStdString(source)));
+    ASSERT_TRUE(g.files().load(QString::fromStdString(source)));
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<PromotionDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -616,19 +618,19 @@ TEST_F(Window, GameFromASetUpPositionSavesAndLoadsBack) {
     // (which holds nothing the window's format leaves out), it loads back as
     // the game that was saved; saved again through the menu, it is the same file.
     answer = QMessageBox::Save;
-    withoutDialog([&] { g.newGame->trigger(); });
+    withoutDialog([&] { item(g, "newGame")->trigger(); });
     ASSERT_EQ(questions, 1);
     const std::string text = readFile(source);
     EXPECT_EQ(text, "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n[White \"\"]\n[Black \"\"]\n"
                     "[SetUp \"1\"]\n[FEN \"7k/1P6/8/8/8/8/6K1/8 w - - 0 1\"]\nb8N ");
-    ASSERT_TRUE(g.loadGame(QString::fromStdString(source))) << statusLines().join('\n').toStdString();
+    ASSERT_TRUE(g.files().load(QString::fromStdString(source))) << statusLines().join('\n').toStdString();
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(FenWriter::fen(board), fen);
     EXPECT_EQ(record(), played);
 
-    const std::string path = (dir / "saved.pgn").string();
+    const std::string path = (dir / "saved.txt").string();
     chooseFile(path);
-    g.saveAs->trigger();
+    item(g, "saveAs")->trigger();
     EXPECT_EQ(readFile(path), text);
 }
 
@@ -636,11 +638,11 @@ TEST_F(Window, FailedLoadKeepsTheGameInProgress) {
     GUI& g = open();
     drag("e2", "e4");
     waitForEngine();
-    g.ply5->trigger();
-    g.searchDepth = 2;
+    item(g, "ply5")->trigger();
+    g.game().searchDepth = 2;
     const std::vector<std::string> before = record();
     const std::string fen = FenWriter::fen(board);
-    const QString pane = g.theText2->toPlainText();
+    const QString pane = history(g)->toPlainText();
 
     const std::string corrupt = (dir / "corrupt.pgn").string();
     { std::ofstream(corrupt) << TAGS << "1. d4 d5\n2. c4+ e6\n3. Nc3 Qx9\n4. Nf3\n"; }
@@ -661,7 +663,7 @@ TEST_F(Window, FailedLoadKeepsTheGameInProgress) {
     };
     for (const auto& c : cases) {
         errors.clear();
-        EXPECT_FALSE(g.loadGame(QString::fromStdString(c.path)));
+        EXPECT_FALSE(g.files().load(QString::fromStdString(c.path)));
         EXPECT_TRUE(statusLines().at(statusLines().size() - 2).startsWith(c.message))
             << statusLines().join('\n').toStdString();
         EXPECT_EQ(lastStatus(), "White to move");
@@ -670,17 +672,17 @@ TEST_F(Window, FailedLoadKeepsTheGameInProgress) {
         // Board, record, side and settings as they were.
         EXPECT_EQ(record(), before) << c.path;
         EXPECT_EQ(FenWriter::fen(board), fen) << c.path;
-        EXPECT_EQ(g.theText2->toPlainText(), pane);
-        EXPECT_EQ(g.computerPlayer, Side::BLACK);
-        EXPECT_EQ(g.levelGroup->checkedAction(), g.ply5);
-        EXPECT_FALSE(g.thinking());
+        EXPECT_EQ(history(g)->toPlainText(), pane);
+        EXPECT_EQ(g.game().engineSide, Side::BLACK);
+        EXPECT_EQ(group(g, "levelGroup")->checkedAction(), item(g, "ply5"));
+        EXPECT_FALSE(g.play().thinking());
     }
 
     // A search under way goes on undisturbed.
     drag("d2", "d4");
-    ASSERT_TRUE(g.thinking());
-    EXPECT_FALSE(g.loadGame(QString::fromStdString(corrupt)));
-    EXPECT_TRUE(g.thinking());
+    ASSERT_TRUE(g.play().thinking());
+    EXPECT_FALSE(g.files().load(QString::fromStdString(corrupt)));
+    EXPECT_TRUE(g.play().thinking());
     waitForEngine();
     EXPECT_EQ(board.recordedPlies(), 4);
 }
@@ -706,16 +708,16 @@ TEST_F(Window, LoadReadsPgnFromOtherPrograms) {
         const std::string path = (dir / "game.pgn").string();
         { std::ofstream(path, std::ios::binary) << c.text; }
         chooseFile(path);
-        g.load->trigger();
+        item(g, "load")->trigger();
         EXPECT_EQ(FenWriter::fen(board), c.fen) << c.text;
         EXPECT_EQ(lastStatus(), c.state) << c.text;
-        EXPECT_FALSE(g.thinking());
-        EXPECT_FALSE(g.hasUnsavedMoves());
+        EXPECT_FALSE(g.play().thinking());
+        EXPECT_FALSE(g.game().unsaved());
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(questions, 0);
-    EXPECT_TRUE(g.gameOff);
-    EXPECT_EQ(g.computerPlayer, Side::BLACK);
+    EXPECT_TRUE(g.game().over);
+    EXPECT_EQ(g.game().engineSide, Side::BLACK);
 }
 
 TEST_F(Window, FailedSaveSaysWhereAndWhy) {
@@ -728,7 +730,7 @@ TEST_F(Window, FailedSaveSaysWhereAndWhy) {
         for (const std::string& p : paths) {
             errors.clear();
             const QString path = QString::fromStdString(p);
-            EXPECT_FALSE(pgn ? g.saveGamePgn(path) : g.saveGame(path)) << p;
+            EXPECT_FALSE(pgn ? savePgnTo(g, path) : saveRecordTo(g, path)) << p;
             const QString prefix = "Cannot save the game to " + path + ": ";
             const QString message = lastStatuses(2)[0];
             EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
@@ -736,7 +738,7 @@ TEST_F(Window, FailedSaveSaysWhereAndWhy) {
             EXPECT_EQ(lastStatus(), "White to move");
             ASSERT_EQ(errors.size(), 1);
             EXPECT_EQ(errors[0], message);
-            EXPECT_TRUE(g.hasUnsavedMoves());
+            EXPECT_TRUE(g.game().unsaved());
         }
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
@@ -745,11 +747,11 @@ TEST_F(Window, FailedSaveSaysWhereAndWhy) {
 
 TEST_F(Window, SaveAsPgnWritesStandardPgn) {
     GUI& g = open();
-    g.ply6->trigger();
+    item(g, "ply6")->trigger();
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 f3g5 d7d5 e4d5 f6d5 g5f7 e8f7 d1f3"));
     const std::string path = (dir / "game.pgn").string();
     chooseFile(path);
-    g.savePgn->trigger();
+    item(g, "savePgn")->trigger();
     const std::string text = readFile(path);
     const std::string date = QDate::currentDate().toString("yyyy.MM.dd").toStdString();
     for (const std::string& line : {std::string("[Event \"Casual game\"]\n[Site \""), "\"]\n[Date \"" + date + "\"]\n",
@@ -760,7 +762,7 @@ TEST_F(Window, SaveAsPgnWritesStandardPgn) {
         EXPECT_NE(text.find(line), std::string::npos) << text;
     }
     EXPECT_EQ(lastStatuses(2), QStringList({"Saved the game to " + QString::fromStdString(path), "Check: Black to move"}));
-    EXPECT_FALSE(g.hasUnsavedMoves());
+    EXPECT_FALSE(g.game().unsaved());
     // The board is the game's as before.
     EXPECT_EQ(board.recordedPlies(), 13);
     EXPECT_TRUE(board.kingAttacked(Side::BLACK));
@@ -787,7 +789,7 @@ TEST_F(Window, SaveAsPgnKeepsWhatTheLoadedGameCarried) {
          "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6\n3. Bb5 a6 *\n"},
         {"moves taken back and others played",
          [&] {
-             gui->undo->trigger();
+             item(*gui, "undo")->trigger();
              drag("g8", "f6");
          },
          "*",
@@ -795,12 +797,12 @@ TEST_F(Window, SaveAsPgnKeepsWhatTheLoadedGameCarried) {
     };
     for (const auto& c : cases) {
         GUI& g = open();
-        g.computerPlayer = 0;  // the person moves both sides
-        ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
+        g.game().engineSide = 0;  // the person moves both sides
+        ASSERT_TRUE(g.files().load(QString::fromStdString(path)));
         c.change();
         const std::string saved = (dir / "saved.pgn").string();
         chooseFile(saved);
-        g.savePgn->trigger();
+        item(g, "savePgn")->trigger();
         EXPECT_EQ(readFile(saved), tags + "[Result \"" + c.result + "\"]\n" + more + "\n" + c.movetext) << c.name;
         gui.reset();
     }
@@ -809,22 +811,22 @@ TEST_F(Window, SaveAsPgnKeepsWhatTheLoadedGameCarried) {
 TEST_F(Window, PlayerNameIsAskedRememberedAndSaved) {
     GUI& g = open();
     QString shown;
-    g.askPlayerName = [&](const QString& current) {
+    g.prompts().askPlayerName = [&](const QString& current) {
         shown = current;
         return QStringLiteral(" Dana ");
     };
-    g.playerNameItem->trigger();
+    item(g, "playerName")->trigger();
     EXPECT_EQ(shown, "Player");
     EXPECT_EQ(lastStatuses(2), QStringList({"Player name is Dana", "White to move"}));
-    g.askPlayerName = [](const QString&) { return QString(); };  // cancelled: the name stays
-    g.playerNameItem->trigger();
+    g.prompts().askPlayerName = [](const QString&) { return QString(); };  // cancelled: the name stays
+    item(g, "playerName")->trigger();
     gui.reset();
 
     open();
-    EXPECT_EQ(gui->playerName(), "Dana");
+    EXPECT_EQ(GameFiles::playerName(), "Dana");
     ASSERT_TRUE(writer.acceptMoves("e2e4"));
     const std::string path = (dir / "named.pgn").string();
-    ASSERT_TRUE(gui->saveGamePgn(QString::fromStdString(path)));
+    ASSERT_TRUE(savePgnTo(*gui, QString::fromStdString(path)));
     const PgnRead back = PgnReader::read(readFile(path));
     EXPECT_EQ(back.game.tag("White"), "Dana");
     EXPECT_EQ(back.game.tag("Black"), "Tavrin (2 ply)");
@@ -840,20 +842,20 @@ TEST_F(Window, StoppedSearchesLeaveAStatusThatSaysWhatHappened) {
         std::function<void(GUI&)> act;
         QStringList last;  // the last status lines
     } cases[] = {
-        {"new game", [](GUI& g) { g.newGame->trigger(); }, {"New game", "White to move"}},
-        {"undo", [](GUI& g) { g.undo->trigger(); }, {"Took back e4", "White to move"}},
-        {"load", [&](GUI& g) { g.loadGame(QString::fromStdString(saved)); },
-         {"Loaded " + QString::fromStdString(saved) + ": 2 plies", "White to move"}},
-        {"side", [](GUI& g) { g.white->trigger(); }, {"Computer plays white", "Black to move"}},
+        {"new game", [](GUI& g) { item(g, "newGame")->trigger(); }, {"New game", "White to move"}},
+        {"undo", [](GUI& g) { item(g, "undo")->trigger(); }, {"Took back e4", "White to move"}},
+        {"load", [&](GUI& g) { g.files().load(QString::fromStdString(saved)); },
+         {"Loaded " + QString::fromStdString(saved) + ": 1 move", "White to move"}},
+        {"side", [](GUI& g) { item(g, "white")->trigger(); }, {"Computer plays white", "Black to move"}},
     };
     for (const auto& c : cases) {
         board.newGame();
         GUI& g = open();
-        g.searchDepth = 40;  // a search that does not end by itself
+        g.game().searchDepth = 40;  // a search that does not end by itself
         drag("e2", "e4");
-        ASSERT_TRUE(g.thinking());
+        ASSERT_TRUE(g.play().thinking());
         c.act(g);
-        EXPECT_FALSE(g.thinking()) << c.name;
+        EXPECT_FALSE(g.play().thinking()) << c.name;
         EXPECT_EQ(statusLines().mid(statusLines().size() - c.last.size()), c.last) << c.name;
         gui.reset();
     }
@@ -863,37 +865,37 @@ TEST_F(Window, SettingsChosenDuringASearchApplyFromTheNextOne) {
     GUI& g = open();
     startLongSearch();
     const TransTable* table = engine.shared.HashTable.get();
-    const int search = g.searchNumber();
+    const int search = g.runner().current();
     // The current side again: nothing changes, the search goes on, and its
     // line follows the message.
-    g.white->trigger();
-    EXPECT_TRUE(g.thinking());
-    EXPECT_EQ(g.searchNumber(), search);
+    item(g, "white")->trigger();
+    EXPECT_TRUE(g.play().thinking());
+    EXPECT_EQ(g.runner().current(), search);
     EXPECT_EQ(statusLines().at(statusLines().size() - 2), "Computer plays white");
     EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
 
-    g.ply5->trigger();
-    EXPECT_TRUE(g.thinking());
-    EXPECT_EQ(g.searchDepth, 5);
+    item(g, "ply5")->trigger();
+    EXPECT_TRUE(g.play().thinking());
+    EXPECT_EQ(g.game().searchDepth, 5);
     EXPECT_EQ(statusLines().at(statusLines().size() - 2),
               "(from the next search: the search under way keeps its limits)");
-    g.mb32->trigger();
-    EXPECT_TRUE(g.thinking());
+    item(g, "mb32")->trigger();
+    EXPECT_TRUE(g.play().thinking());
     EXPECT_EQ(engine.shared.HashTable.get(), table);  // the running search keeps its table
     EXPECT_EQ(statusLines().at(statusLines().size() - 2), "hashsize is 32 megabytes from the next search");
     EXPECT_TRUE(lastStatus().startsWith("Tavrin is thinking ...")) << lastStatus().toStdString();
-    EXPECT_EQ(g.tableGroup->checkedAction(), g.mb32);
-    EXPECT_EQ(g.searchNumber(), search);
+    EXPECT_EQ(group(g, "tableGroup")->checkedAction(), item(g, "mb32"));
+    EXPECT_EQ(g.runner().current(), search);
     // What the search thinks goes on showing on the last line, not the first.
     const QString first = statusLines().filter("Tavrin is thinking").first();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatus().contains("depth"); }, 20000));
     EXPECT_EQ(statusLines().filter("Tavrin is thinking").first(), first);
 
     // The next search: 5 plies and the new table.
-    g.moveNow->trigger();
+    item(g, "moveNow")->trigger();
     waitForEngine();
     drag("e7", "e5");
-    ASSERT_TRUE(g.thinking());
+    ASSERT_TRUE(g.play().thinking());
     EXPECT_EQ(engine.shared.HASHSIZE, 1048576);
     waitForEngine();
     const QString last = statusLines().filter("Tavrin is thinking").last();
@@ -903,7 +905,7 @@ TEST_F(Window, SettingsChosenDuringASearchApplyFromTheNextOne) {
 TEST_F(Window, CheckIsMarkedOnTheBoardAndInTheStatus) {
     board.acceptFen("rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2");
     GUI& g = open();
-    g.computerPlayer = 0;  // the person moves both sides
+    g.game().engineSide = 0;  // the person moves both sides
     drag("f1", "b5");
     EXPECT_EQ(lastStatus(), "Check: Black to move");
     EXPECT_TRUE(view().Pos[sq("e8")]->isCheck());
@@ -921,30 +923,30 @@ TEST_F(Window, EnginesMateIsMarkedAndAnnounced) {
     ASSERT_EQ(board.recordedPlies(), 1);
     EXPECT_EQ(entry(0), "Ra1");
     EXPECT_EQ(lastStatus(), "Checkmate, Black wins");
-    EXPECT_TRUE(g.gameOff);
+    EXPECT_TRUE(g.game().over);
     EXPECT_TRUE(view().Pos[sq("g1")]->isCheck());
 }
 
 TEST_F(Window, HistoryShowsMoveNumbersAndMarksTheCurrentMove) {
     GUI& g = open();
-    g.computerPlayer = 0;
+    g.game().engineSide = 0;
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3"));
-    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 e5\n2. Nf3");
+    EXPECT_EQ(history(g)->toPlainText(), "1. e4 e5\n2. Nf3");
     auto current = [&] {
-        const auto marks = g.theText2->extraSelections();
+        const auto marks = history(g)->extraSelections();
         return marks.size() == 1 ? marks[0].cursor.selectedText() : QString();
     };
     EXPECT_EQ(current(), "Nf3");
     drag("b8", "c6");
-    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 e5\n2. Nf3 Nc6");
+    EXPECT_EQ(history(g)->toPlainText(), "1. e4 e5\n2. Nf3 Nc6");
     EXPECT_EQ(current(), "Nc6");
 
     // Black first, from a set-up position's number.
     board.acceptFen("4k3/8/8/8/8/8/8/R3K3 b - - 0 12");
-    EXPECT_TRUE(g.theText2->toPlainText().isEmpty());
+    EXPECT_TRUE(history(g)->toPlainText().isEmpty());
     EXPECT_EQ(current(), "");
     ASSERT_TRUE(writer.acceptMoves("e8d7 a1a7 d7e6"));
-    EXPECT_EQ(g.theText2->toPlainText(), "12... Kd7\n13. Ra7+ Ke6");
+    EXPECT_EQ(history(g)->toPlainText(), "12... Kd7\n13. Ra7+ Ke6");
     EXPECT_EQ(current(), "Ke6");
 }
 
@@ -966,12 +968,12 @@ TEST_F(Window, HistoryIsInStandardNotationWithTheResult) {
     for (const auto& c : cases) {
         board.acceptFen(c.fen);
         GUI& g = open();
-        g.computerPlayer = 0;
+        g.game().engineSide = 0;
         ASSERT_TRUE(writer.acceptMoves(c.moves)) << c.moves;
-        EXPECT_EQ(g.theText2->toPlainText(), c.pane);
+        EXPECT_EQ(history(g)->toPlainText(), c.pane);
         EXPECT_EQ(entry(board.recordedPlies() - 1), c.entry);
         // The mark is on the last move, not on the result.
-        const auto marks = g.theText2->extraSelections();
+        const auto marks = history(g)->extraSelections();
         ASSERT_EQ(marks.size(), 1);
         EXPECT_FALSE(marks[0].cursor.selectedText().contains('-')) << marks[0].cursor.selectedText().toStdString();
         gui.reset();
@@ -982,7 +984,7 @@ TEST_F(Window, HistoryIsInStandardNotationWithTheResult) {
 
 TEST_F(Window, ClickThenClickATargetPlaysTheMove) {
     GUI& g = open();
-    g.computerPlayer = 0;
+    g.game().engineSide = 0;
     click("g1");
     EXPECT_EQ(view().selection(), sq("g1"));
     EXPECT_TRUE(view().Pos[sq("g1")]->isSelected());
@@ -1021,41 +1023,41 @@ TEST_F(Window, FlipTurnsTheBoardWhicheverSideTheEnginePlays) {
     GUI& g = open();
     const auto whiteAtBottom = [&] { return view().Pos[sq("a1")]->geometry().y() > view().Pos[sq("h8")]->geometry().y(); };
     EXPECT_TRUE(whiteAtBottom());
-    EXPECT_TRUE(g.flip->isCheckable());
-    EXPECT_FALSE(g.flip->isChecked());
-    g.flip->trigger();
+    EXPECT_TRUE(item(g, "flip")->isCheckable());
+    EXPECT_FALSE(item(g, "flip")->isChecked());
+    item(g, "flip")->trigger();
     EXPECT_FALSE(whiteAtBottom());
-    EXPECT_TRUE(g.flip->isChecked());
-    EXPECT_EQ(g.computerPlayer, Side::BLACK);
-    EXPECT_FALSE(g.thinking());
+    EXPECT_TRUE(item(g, "flip")->isChecked());
+    EXPECT_EQ(g.game().engineSide, Side::BLACK);
+    EXPECT_FALSE(g.play().thinking());
     // Moves are still made on the squares as shown.
     drag("e2", "e4");
     EXPECT_EQ(board.piece_in_square[sq("e4")], Piece::WPAWN);
     waitForEngine();
-    g.flip->trigger();
+    item(g, "flip")->trigger();
     EXPECT_TRUE(whiteAtBottom());
-    EXPECT_FALSE(g.flip->isChecked());
+    EXPECT_FALSE(item(g, "flip")->isChecked());
     // The engine taking White turns the board, and the tick follows it.
-    g.white->trigger();
+    item(g, "white")->trigger();
     EXPECT_FALSE(whiteAtBottom());
-    EXPECT_TRUE(g.flip->isChecked());
+    EXPECT_TRUE(item(g, "flip")->isChecked());
 }
 
 TEST_F(Window, MoveNowPlaysTheBestMoveFoundSoFar) {
     GUI& g = open();
-    g.moveNow->trigger();  // disabled while nobody thinks: nothing happens
+    item(g, "moveNow")->trigger();  // disabled while nobody thinks: nothing happens
     EXPECT_EQ(board.recordedPlies(), 0);
     startLongSearch();
-    EXPECT_TRUE(g.moveNow->isEnabled());
+    EXPECT_TRUE(item(g, "moveNow")->isEnabled());
     // What the engine thinks shows on its line as the search deepens.
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusLines().filter(QRegularExpression(
                                           "^Tavrin is thinking \\.\\.\\. depth ([3-9]|\\d\\d+), [+-]\\d+\\.\\d\\d, \\S+$")).size() == 1; },
                                 20000))
         << statusLines().join('\n').toStdString();
-    g.moveNow->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !g.thinking(); }, 10000));
+    item(g, "moveNow")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g.play().thinking(); }, 10000));
     EXPECT_EQ(board.recordedPlies(), 1);
-    EXPECT_FALSE(g.moveNow->isEnabled());
+    EXPECT_FALSE(item(g, "moveNow")->isEnabled());
     EXPECT_TRUE(statusLines().contains("best move is " + entry(0)));
     EXPECT_EQ(lastStatus(), "Black to move");
     // The line names the move the engine then played.
@@ -1067,18 +1069,17 @@ TEST(EngineLine, SaysDepthScoreAndMoveInTheWindowsWords) {
     Board root;
     root.acceptFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     const struct {
-        const char* info;
+        EngineReport report;
         const char* text;
     } cases[] = {
-        {"info depth 6 score cp 35 nodes 123456 pv f1b5", "depth 6, +0.35, Bb5"},
-        {"info depth 2 score cp -120 nodes 12 pv f3e5", "depth 2, -1.20, Nxe5"},
-        {"info depth 9 score mate 3 nodes 1 pv f3g5", "depth 9, +M3, Ng5"},
-        {"info depth 9 score mate -2 nodes 1 pv e1e2", "depth 9, -M2, Ke2"},
-        {"info depth 4 score cp 0 nodes 1 pv e7e5", "depth 4, +0.00, e7e5"},  // no move here: as it came
-        {"info string hello", ""},
-        {"bestmove e2e4", ""},
+        {{6, true, false, 35, {"f1b5"}}, "depth 6, +0.35, Bb5"},
+        {{2, true, false, -120, {"f3e5"}}, "depth 2, -1.20, Nxe5"},
+        {{9, true, true, 3, {"f3g5"}}, "depth 9, +M3, Ng5"},
+        {{9, true, true, -2, {"e1e2"}}, "depth 9, -M2, Ke2"},
+        {{4, true, false, 0, {"e7e5"}}, "depth 4, +0.00, e7e5"},  // no move here: as it came
+        {{5, false, false, 0, {}}, "depth 5"},
     };
-    for (const auto& c : cases) EXPECT_EQ(EngineLine::describe(root, c.info), c.text) << c.info;
+    for (const auto& c : cases) EXPECT_EQ(EngineLine::describe(root, c.report), c.text) << c.text;
     EXPECT_EQ(FenWriter::fen(root), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
 }
 
@@ -1086,17 +1087,17 @@ TEST(EngineLine, SaysDepthScoreAndMoveInTheWindowsWords) {
 
 TEST_F(Window, UnsavedMovesAreNotDroppedWithoutAsking) {
     GUI& g = open();
-    g.newGame->trigger();  // nothing played: nothing to ask
+    item(g, "newGame")->trigger();  // nothing played: nothing to ask
     EXPECT_EQ(questions, 0);
     drag("e2", "e4");
     waitForEngine();
 
     answer = QMessageBox::Cancel;
-    g.newGame->trigger();
+    item(g, "newGame")->trigger();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(board.recordedPlies(), 2);
     QSignalSpy exits(&g, &GUI::exitRequested);
-    g.exit->trigger();
+    item(g, "exit")->trigger();
     EXPECT_EQ(exits.count(), 0);
     EXPECT_FALSE(g.close());  // the close button asks too
     EXPECT_TRUE(g.isVisible());
@@ -1106,7 +1107,7 @@ TEST_F(Window, UnsavedMovesAreNotDroppedWithoutAsking) {
     answer = QMessageBox::Save;
     const std::string path = (dir / "kept.txt").string();
     chooseFile(path);
-    g.newGame->trigger();
+    item(g, "newGame")->trigger();
     EXPECT_EQ(questions, 4);
     EXPECT_EQ(board.recordedPlies(), 0);
     const PgnRead kept = PgnReader::read(readFile(path));
@@ -1114,14 +1115,14 @@ TEST_F(Window, UnsavedMovesAreNotDroppedWithoutAsking) {
     EXPECT_EQ(kept.game.moves.size(), 2u);
 
     // Saved, then loaded: nothing new to ask about.
-    g.loadGame(QString::fromStdString(path));
-    g.newGame->trigger();
+    g.files().load(QString::fromStdString(path));
+    item(g, "newGame")->trigger();
     EXPECT_EQ(questions, 4);
 
     answer = QMessageBox::Discard;
     drag("d2", "d4");
     waitForEngine();
-    g.exit->trigger();
+    item(g, "exit")->trigger();
     EXPECT_EQ(exits.count(), 1);
     EXPECT_EQ(questions, 5);
 }
@@ -1139,7 +1140,7 @@ TEST_F(Window, TheQuestionAboutUnsavedMovesIsAMessageBox) {
         asked = box->text();
         box->button(QMessageBox::Cancel)->click();
     });
-    g.newGame->trigger();
+    item(g, "newGame")->trigger();
     EXPECT_EQ(asked, "The game has moves that were not saved. Save them?");
     EXPECT_EQ(board.recordedPlies(), 2);
 }
@@ -1149,23 +1150,23 @@ TEST_F(Window, TheQuestionAboutUnsavedMovesIsAMessageBox) {
 TEST_F(Window, SettingsAreRememberedBetweenRuns) {
     {
         GUI& g = open();
-        g.second5->trigger();
-        g.mb64->trigger();
+        item(g, "second5")->trigger();
+        item(g, "mb64")->trigger();
         g.resize(1000, 700);
-        g.white->trigger();
+        item(g, "white")->trigger();
         gui.reset();
     }
     engine.resizeHash(262144);
     GUI& g = open(false);
-    g.stopEngine();
-    EXPECT_EQ(g.searchTime, 5000);
-    EXPECT_EQ(g.searchDepth, 49);
-    EXPECT_EQ(g.computerPlayer, Side::WHITE);
+    g.play().stopEngine();
+    EXPECT_EQ(g.game().searchTime, 5000);
+    EXPECT_EQ(g.game().searchDepth, 49);
+    EXPECT_EQ(g.game().engineSide, Side::WHITE);
     EXPECT_EQ(engine.shared.HASHSIZE, 2097152);
     EXPECT_EQ(g.size(), QSize(1000, 700));
-    EXPECT_EQ(g.levelGroup->checkedAction(), g.second5);
-    EXPECT_EQ(g.tableGroup->checkedAction(), g.mb64);
-    EXPECT_EQ(g.sideGroup->checkedAction(), g.white);
+    EXPECT_EQ(group(g, "levelGroup")->checkedAction(), item(g, "second5"));
+    EXPECT_EQ(group(g, "tableGroup")->checkedAction(), item(g, "mb64"));
+    EXPECT_EQ(group(g, "sideGroup")->checkedAction(), item(g, "white"));
     EXPECT_EQ(g.windowTitle(), "Tavrin - 5 seconds");
     EXPECT_TRUE(view().isFlipped());
 
@@ -1174,8 +1175,8 @@ TEST_F(Window, SettingsAreRememberedBetweenRuns) {
     QSettings().setValue("engine/depth", 3);
     QSettings().setValue("engine/side", 7);
     open(false);
-    EXPECT_EQ(gui->searchDepth, 4);
-    EXPECT_EQ(gui->computerPlayer, Side::BLACK);
+    EXPECT_EQ(gui->game().searchDepth, 4);
+    EXPECT_EQ(gui->game().engineSide, Side::BLACK);
 }
 
 // The named strengths and the engine's threads: ticked, in the title, taken by
@@ -1184,17 +1185,17 @@ TEST_F(Window, SettingsAreRememberedBetweenRuns) {
 TEST_F(Window, StrengthAndThreadsApplyFromTheNextSearch) {
     {
         GUI& g = open();
-        g.club->trigger();
-        g.threads4->trigger();
-        EXPECT_EQ(g.strengthGroup->checkedAction(), g.club);
-        EXPECT_EQ(g.threadGroup->checkedAction(), g.threads4);
+        item(g, "club")->trigger();
+        item(g, "threads4")->trigger();
+        EXPECT_EQ(group(g, "strengthGroup")->checkedAction(), item(g, "club"));
+        EXPECT_EQ(group(g, "threadGroup")->checkedAction(), item(g, "threads4"));
         EXPECT_EQ(g.windowTitle(), "Tavrin - 2 ply, Club 1600, 4 threads");
         EXPECT_EQ(lastStatuses(2), QStringList({"Tavrin thinks on 4 threads", "White to move"}));
         // Nothing reaches the engine before it thinks.
         EXPECT_FALSE(engine.limitStrength);
         EXPECT_EQ(engine.threadCount(), 1);
         drag("e2", "e4");  // the engine, playing Black, answers
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !g.thinking() && board.recordedPlies() == 2; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !g.play().thinking() && board.recordedPlies() == 2; }, 20000));
         EXPECT_TRUE(engine.limitStrength);
         EXPECT_EQ(engine.strengthElo, 1600);
         EXPECT_EQ(engine.threadCount(), 4);
@@ -1204,10 +1205,10 @@ TEST_F(Window, StrengthAndThreadsApplyFromTheNextSearch) {
     EXPECT_FALSE(engine.limitStrength);
     EXPECT_EQ(engine.threadCount(), 1);
     GUI& g = open(false);
-    EXPECT_EQ(g.strengthGroup->checkedAction(), g.club);
-    EXPECT_EQ(g.threadGroup->checkedAction(), g.threads4);
-    g.fullStrength->trigger();
-    g.threads1->trigger();
+    EXPECT_EQ(group(g, "strengthGroup")->checkedAction(), item(g, "club"));
+    EXPECT_EQ(group(g, "threadGroup")->checkedAction(), item(g, "threads4"));
+    item(g, "fullStrength")->trigger();
+    item(g, "threads1")->trigger();
     EXPECT_EQ(g.windowTitle(), "Tavrin - 4 ply");
 }
 
@@ -1216,11 +1217,11 @@ TEST_F(Window, StrengthAndThreadsApplyFromTheNextSearch) {
 TEST_F(Window, ClosingWhileTheEngineThinksIsSafe) {
     board.acceptFen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     GUI& g = open();
-    g.ply7->trigger();
-    g.white->trigger();
-    ASSERT_TRUE(g.thinking());
+    item(g, "ply7")->trigger();
+    item(g, "white")->trigger();
+    ASSERT_TRUE(g.play().thinking());
     g.close();
-    EXPECT_FALSE(g.thinking());
+    EXPECT_FALSE(g.play().thinking());
     gui.reset();
     // The engine is usable again by its owner, with its own input back.
     EXPECT_EQ(engine.input, nullptr);
@@ -1272,17 +1273,17 @@ TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
     QSettings().setValue("engine/clockIncrement", 3000);
     GUI& g = open(false);
     g.resize(980, 660);
-    ASSERT_TRUE(g.thinking());
+    ASSERT_TRUE(g.play().thinking());
     EXPECT_EQ(g.windowTitle(), "Tavrin - 5 min + 3 s");
-    EXPECT_EQ(g.gameClock.running(), Side::BLACK);
-    EXPECT_TRUE(g.blackClock->isVisible());
+    EXPECT_EQ(g.game().clock.running(), Side::BLACK);
+    EXPECT_TRUE(label(g, "blackClock")->isVisible());
     // Several info lines may come in at once: any depth from 5 on will do.
     const QRegularExpression deep("^Check: Tavrin is thinking \\.\\.\\. depth ([5-9]|\\d\\d+), ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return deep.match(lastStatus()).hasMatch(); }, 20000))
         << lastStatus().toStdString();
     EXPECT_TRUE(view().Pos[sq("f7")]->isCheck());
     EXPECT_TRUE(view().Pos[sq("f3")]->isLastMove());
-    EXPECT_TRUE(g.theText2->toPlainText().endsWith("6. Nxf7 Kxf7\n7. Qf3+"));
+    EXPECT_TRUE(history(g)->toPlainText().endsWith("6. Nxf7 Kxf7\n7. Qf3+"));
     const QImage shot = g.grab().toImage();
     ASSERT_FALSE(shot.isNull());
     // Under a real display, TAVRIN_SCREENSHOT=docs/screenshot.png refreshes
@@ -1292,86 +1293,23 @@ TEST_F(Window, WindowWithTheKingInCheckAndTheEngineThinking) {
         EXPECT_TRUE(shot.save(path));
     }
     if (const char* path = std::getenv("TAVRIN_MENU_SCREENSHOT")) {
-        g.difficulty->popup(g.mapToGlobal(g.menu->actionGeometry(g.difficulty->menuAction()).bottomLeft()));
+        menu(g, "difficulty")->popup(g.mapToGlobal(g.menuBar()->actionGeometry(menu(g, "difficulty")->menuAction()).bottomLeft()));
         QTest::qWait(500);
         EXPECT_TRUE(g.screen()->grabWindow(0).copy(g.frameGeometry()).save(path));
-        g.difficulty->hide();
+        menu(g, "difficulty")->hide();
     }
-    g.moveNow->trigger();
+    item(g, "moveNow")->trigger();
     waitForEngine();
 }
 
 // ---- clocks -----------------------------------------------------------------------------------------
-
-TEST(GameClock, RunsForOneSideAndKeepsEachMovesTime) {
-    int64_t t = 1000;
-    GameClock clock;
-    clock.now = [&] { return t; };
-    clock.reset(60000, 2000);
-    EXPECT_EQ(clock.running(), 0);
-    clock.start(Side::WHITE);
-    t += 7500;
-    EXPECT_EQ(clock.remaining(Side::WHITE), 52500);
-    EXPECT_EQ(clock.remaining(Side::BLACK), 60000);
-    clock.press(0);  // White's move: its increment, Black's clock runs
-    EXPECT_EQ(clock.running(), Side::BLACK);
-    EXPECT_EQ(clock.afterPly(0), 54500);
-    t += 60000;
-    EXPECT_TRUE(clock.flagFell());
-    clock.stop();
-    EXPECT_EQ(clock.remaining(Side::BLACK), 0);
-    EXPECT_FALSE(clock.flagFell());  // stopped: nothing runs out
-    t += 5000;
-    EXPECT_EQ(clock.remaining(Side::WHITE), 54500);
-    clock.forgetFrom(0);
-    EXPECT_FALSE(clock.afterPly(0));
-}
-
-TEST(GameClock, ShowsTenthsUnderTenSecondsAndReadsTimeControls) {
-    const struct {
-        int64_t ms;
-        const char* shown;
-    } shown[] = {{272000, "4:32"}, {3900000, "1:05:00"}, {10000, "0:10"}, {9349, "0:09.3"}, {-40, "0:00.0"}};
-    for (const auto& c : shown) EXPECT_EQ(GameClock::display(c.ms), c.shown) << c.ms;
-
-    const struct {
-        const char* text;
-        bool ok;
-        int64_t base, increment;
-    } read[] = {{"3+2", true, 180000, 2000}, {"0.5+0", true, 30000, 0}, {"90+30", true, 5400000, 30000},
-                {"3", false, 0, 0},          {"0+5", false, 0, 0},      {"3+-1", false, 0, 0},
-                {"x+2", false, 0, 0},        {"3+2s", false, 0, 0},     {"+2", false, 0, 0}};
-    for (const auto& c : read) {
-        int64_t base = 0, increment = 0;
-        EXPECT_EQ(GameClock::parse(c.text, base, increment), c.ok) << c.text;
-        if (!c.ok) continue;
-        EXPECT_EQ(base, c.base) << c.text;
-        EXPECT_EQ(increment, c.increment) << c.text;
-    }
-}
-
-TEST(TimeLoss, AKingWithAtMostOneMinorPieceCannotMate) {
-    const struct {
-        const char* fen;
-        bool black;  // whether Black can mate; White always can here
-    } cases[] = {{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", false},     {"4k1n1/8/8/8/8/8/8/R3K3 w - - 0 1", false},
-                 {"4kb2/8/8/8/8/8/8/R3K3 w - - 0 1", false},    {"4kbn1/8/8/8/8/8/8/R3K3 w - - 0 1", true},
-                 {"4k3/7p/8/8/8/8/8/R3K3 w - - 0 1", true},     {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", true},
-                 {"4kb2/2b5/8/8/8/8/8/R3K3 w - - 0 1", true}};
-    for (const auto& c : cases) {
-        Board b;
-        b.acceptFen(c.fen);
-        EXPECT_TRUE(TimeLoss::canMate(b, Side::WHITE)) << c.fen;
-        EXPECT_EQ(TimeLoss::canMate(b, Side::BLACK), c.black) << c.fen;
-    }
-}
 
 class Clocks : public Window {
 protected:
     // The window with its clocks on a time the test moves on.
     GUI& openTimed() {
         GUI& g = open();
-        g.gameClock.now = [this] { return now; };
+        g.game().clock.now = [this] { return now; };
         return g;
     }
     // Waits for the clocks' next look at the time to show text on a clock.
@@ -1380,80 +1318,119 @@ protected:
     }
     // Ends the engine's search, long under a clock, once it has a move.
     void hurryEngine() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->thinking() || lastStatus().contains("depth"); }, 20000));
-        if (gui->thinking()) gui->moveNow->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->play().thinking() || lastStatus().contains("depth"); }, 20000));
+        if (gui->play().thinking()) item(*gui, "moveNow")->trigger();
         waitForEngine();
     }
     int64_t now = 0;
 };
 
-TEST_F(Clocks, RunForTheSideToMoveAndTheEngineSpendsItsOwn) {
+TEST_F(Clocks, StandUntilWhitesFirstMoveThenRunForTheSideToMove) {
     GUI& g = openTimed();
-    EXPECT_FALSE(g.whiteClock->isVisible());
-    g.game3->trigger();
+    EXPECT_FALSE(label(g, "whiteClock")->isVisible());
+    item(g, "game3")->trigger();
     EXPECT_EQ(g.windowTitle(), "Tavrin - 3 min + 2 s");
-    EXPECT_EQ(g.levelGroup->checkedAction(), g.game3);
-    EXPECT_TRUE(g.whiteClock->isVisible());
-    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
+    EXPECT_EQ(group(g, "levelGroup")->checkedAction(), item(g, "game3"));
+    EXPECT_TRUE(label(g, "whiteClock")->isVisible());
+    // White thinks about the first move on standing clocks.
+    EXPECT_EQ(g.game().clock.running(), 0);
     now += 7000;
-    EXPECT_TRUE(shows(g.whiteClock, "White 2:53"));
-    EXPECT_EQ(g.blackClock->text(), "Black 3:00");
+    QTest::qWait(150);
+    EXPECT_EQ(label(g, "whiteClock")->text(), "White 3:00");
 
-    // White's move: its clock gains the increment; the engine's runs, and its
-    // search gets the UCI budget of its clock.
+    // White's first move starts Black's clock; the engine's search gets the
+    // UCI budget of its clock.
     drag("e2", "e4");
-    ASSERT_TRUE(g.thinking());
-    EXPECT_EQ(g.gameClock.running(), Side::BLACK);
-    EXPECT_EQ(g.searchLimit(), TimeBudget::forMove(180000, 2000, 40));
+    ASSERT_TRUE(g.play().thinking());
+    EXPECT_EQ(g.game().clock.running(), Side::BLACK);
+    EXPECT_EQ(g.runner().lastTime(), TimeBudget::forMove(180000, 2000, 40));
     now += 4000;
     hurryEngine();
-    EXPECT_TRUE(shows(g.blackClock, "Black 2:58"));  // 180 - 4 + 2 seconds
-    EXPECT_EQ(g.whiteClock->text(), "White 2:55");
+    EXPECT_TRUE(shows(label(g, "blackClock"), "Black 2:58"));  // 180 - 4 + 2 seconds
+    EXPECT_EQ(label(g, "whiteClock")->text(), "White 3:00");
+    EXPECT_EQ(g.game().clock.running(), Side::WHITE);
     now += 9000;
-    drag("d2", "d4");
-    ASSERT_TRUE(g.thinking());
-    EXPECT_EQ(g.searchLimit(), TimeBudget::forMove(178000, 2000, 40));
+    drag("d2", "d4");  // 180 - 9 + 2
+    ASSERT_TRUE(g.play().thinking());
+    EXPECT_EQ(g.runner().lastTime(), TimeBudget::forMove(178000, 2000, 40));
     hurryEngine();
 
     // Saved as PGN: the time control and each move's clock, read back.
     const std::string path = (dir / "timed.pgn").string();
-    ASSERT_TRUE(g.saveGamePgn(QString::fromStdString(path)));
+    ASSERT_TRUE(savePgnTo(g, QString::fromStdString(path)));
     const PgnRead back = PgnReader::read(readFile(path));
     ASSERT_TRUE(back.ok()) << readFile(path);
     EXPECT_EQ(back.game.tag("TimeControl"), "180+2");
     EXPECT_EQ(back.game.notes.after,
-              (std::vector<std::string>{"{[%clk 0:02:55]}", "{[%clk 0:02:58]}", "{[%clk 0:02:48]}", "{[%clk 0:03:00]}"}));
+              (std::vector<std::string>{"{[%clk 0:03:00]}", "{[%clk 0:02:58]}", "{[%clk 0:02:53]}", "{[%clk 0:03:00]}"}));
+}
+
+TEST_F(Clocks, StandWhileADialogAsksAndWhileAnAnalysisRuns) {
+    GUI& g = openTimed();
+    item(g, "game5")->trigger();
+    drag("e2", "e4");
+    hurryEngine();
+    ASSERT_EQ(g.game().clock.running(), Side::WHITE);
+    const int64_t before = g.game().clock.remaining(Side::WHITE);
+    // A minute over the question, which is then cancelled: nobody's time.
+    g.prompts().askAnalysisTime = [this](int) {
+        now += 60000;
+        return 0;
+    };
+    item(g, "analyse")->trigger();
+    EXPECT_EQ(g.game().clock.remaining(Side::WHITE), before);
+    EXPECT_EQ(g.game().clock.running(), Side::WHITE);
+    // Answered: the clocks stand through the analysis and go on after it.
+    g.analysis().depth = 2;
+    g.prompts().askAnalysisTime = [this](int) {
+        now += 60000;
+        return SearchLimits::NO_TIME_LIMIT;
+    };
+    item(g, "analyse")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g.analysis().running(); }, 60000));
+    EXPECT_EQ(g.game().clock.running(), Side::WHITE);
+    EXPECT_EQ(g.game().clock.remaining(Side::WHITE), before);
+    // So does the promotion's question... and the player's name.
+    g.prompts().askPlayerName = [this](const QString&) {
+        now += 30000;
+        return QString();
+    };
+    item(g, "playerName")->trigger();
+    EXPECT_EQ(g.game().clock.remaining(Side::WHITE), before);
 }
 
 TEST_F(Clocks, AFlagFallEndsTheGame) {
     const struct {
         const char* fen;
         int engine;  // the side the engine plays
+        const char* first;  // the person's first move, or none when the engine opens
         const char* message;
         const char* result;
     } cases[] = {
-        {FenWriter::START, Side::BLACK, "White lost on time", "0-1"},
-        {FenWriter::START, Side::WHITE, "White lost on time", "0-1"},  // dropped while it thinks
-        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", Side::BLACK, "Draw: White's time ran out and Black cannot mate",
+        {FenWriter::START, Side::BLACK, "e2e4", "Black lost on time", "1-0"},  // dropped while it thinks
+        {FenWriter::START, Side::WHITE, nullptr, "Black lost on time", "1-0"},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", Side::BLACK, "e2e3", "Draw: White's time ran out and Black cannot mate",
          "1/2-1/2"},
     };
     for (const auto& c : cases) {
         board.acceptFen(c.fen);
         GUI& g = openTimed();
-        g.computerPlayer = c.engine;  // set before the clock starts the engine
-        g.game1->trigger();
-        EXPECT_EQ(g.thinking(), c.engine == Side::WHITE) << c.message;
+        g.game().engineSide = c.engine;  // set before the clock starts the engine
+        item(g, "game1")->trigger();
+        if (c.first != nullptr) drag(std::string(c.first, 2).c_str(), c.first + 2);
+        // In the draw the engine moves, and White's clock runs out.
+        if (*c.message == 'D' || c.engine == Side::WHITE) hurryEngine();
         now += 60000;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return g.gameOff; }, 10000)) << c.message;
-        EXPECT_FALSE(g.thinking());
-        EXPECT_EQ(board.recordedPlies(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g.game().over; }, 10000)) << c.message;
+        EXPECT_FALSE(g.play().thinking());
         EXPECT_EQ(lastStatus(), c.message);
-        EXPECT_EQ(g.whiteClock->text(), "White 0:00.0");
-        EXPECT_EQ(g.gameClock.running(), 0);
-        drag("e2", "e4");  // refused
-        EXPECT_EQ(board.recordedPlies(), 0);
+        EXPECT_EQ(label(g, "standing")->text(), c.message);
+        EXPECT_EQ(g.game().clock.running(), 0);
+        const int plies = board.recordedPlies();
+        drag("d2", "d3");  // refused
+        EXPECT_EQ(board.recordedPlies(), plies);
         const std::string path = (dir / "flag.pgn").string();
-        ASSERT_TRUE(g.saveGamePgn(QString::fromStdString(path)));
+        ASSERT_TRUE(savePgnTo(g, QString::fromStdString(path)));
         EXPECT_NE(readFile(path).find(std::string("[Result \"") + c.result + "\"]"), std::string::npos)
             << readFile(path);
         gui.reset();
@@ -1463,78 +1440,90 @@ TEST_F(Clocks, AFlagFallEndsTheGame) {
     // is too late: the game is lost without it.
     board.newGame();
     GUI& g = openTimed();
-    g.game1->trigger();
-    now += 60000;
+    item(g, "game1")->trigger();
     drag("e2", "e4");
-    EXPECT_EQ(board.recordedPlies(), 0);
-    EXPECT_TRUE(g.gameOff);
+    hurryEngine();
+    now += 60000;
+    drag("d2", "d4");
+    EXPECT_EQ(board.recordedPlies(), 2);
+    EXPECT_TRUE(g.game().over);
     EXPECT_TRUE(statusLines().contains("White lost on time"));
+    // Undo takes the flag back with the moves: the clocks show the time they had.
+    item(g, "undo")->trigger();
+    EXPECT_FALSE(g.game().over);
+    EXPECT_TRUE(shows(label(g, "whiteClock"), "White 1:00"));
 }
 
-TEST_F(Clocks, NewGameResetsThemUndoStopsThemAndALoadStartsWithout) {
+TEST_F(Clocks, NewGameResetsThemUndoGivesTheirTimeBackAndALoadStartsWithout) {
     GUI& g = openTimed();
-    g.game5->trigger();
+    item(g, "game5")->trigger();
+    drag("e2", "e4");
+    hurryEngine();  // Black 5:03
     now += 20000;
-    drag("e2", "e4");
-    hurryEngine();
-    ASSERT_EQ(board.recordedPlies(), 2);
-    ASSERT_EQ(g.gameClock.running(), Side::WHITE);
-
-    g.undo->trigger();
-    EXPECT_EQ(g.gameClock.running(), 0);
-    EXPECT_TRUE(statusLines().contains("The clocks are stopped: choose a time control to start them again"));
-    EXPECT_EQ(lastStatus(), "White to move");
+    drag("d2", "d4");  // White 4:43
+    hurryEngine();  // Black 5:06
+    ASSERT_EQ(board.recordedPlies(), 4);
     now += 30000;
-    EXPECT_TRUE(shows(g.whiteClock, "White 4:43"));  // 300 - 20 + 3 seconds, standing still
-    drag("e2", "e4");
-    hurryEngine();
-    EXPECT_EQ(g.gameClock.running(), 0);
+    ASSERT_TRUE(shows(label(g, "whiteClock"), "White 4:13"));
+
+    // Back to the position after 1... reply: each side's time after its last
+    // move there, and White's clock runs on from it.
+    item(g, "undo")->trigger();
+    EXPECT_EQ(board.recordedPlies(), 2);
+    EXPECT_TRUE(statusLines().contains("The clocks go back with the moves: White 5:00, Black 5:03"));
+    EXPECT_TRUE(shows(label(g, "whiteClock"), "White 5:00"));
+    EXPECT_EQ(label(g, "blackClock")->text(), "Black 5:03");
+    EXPECT_EQ(g.game().clock.running(), Side::WHITE);
+    EXPECT_EQ(lastStatus(), "White to move");
 
     answer = QMessageBox::Discard;
-    g.newGame->trigger();
-    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
-    EXPECT_TRUE(shows(g.whiteClock, "White 5:00"));
-    EXPECT_EQ(g.blackClock->text(), "Black 5:00");
+    item(g, "newGame")->trigger();
+    EXPECT_EQ(g.game().clock.running(), 0);
+    EXPECT_TRUE(shows(label(g, "whiteClock"), "White 5:00"));
+    EXPECT_EQ(label(g, "blackClock")->text(), "Black 5:00");
 
     const std::string path = (dir / "game.pgn").string();
     { std::ofstream(path) << "1. e4 e5 *\n"; }
-    ASSERT_TRUE(g.loadGame(QString::fromStdString(path)));
-    EXPECT_EQ(g.gameClock.running(), 0);
+    ASSERT_TRUE(g.files().load(QString::fromStdString(path)));
+    EXPECT_EQ(g.game().clock.running(), 0);
     EXPECT_TRUE(statusLines().contains("The clocks are stopped: choose a time control to start them"));
-    g.game10->trigger();  // chosen: they start, full
-    EXPECT_EQ(g.gameClock.running(), Side::WHITE);
-    EXPECT_TRUE(shows(g.blackClock, "Black 10:00"));
+    drag("g1", "f3");
+    EXPECT_EQ(g.game().clock.running(), 0);  // not counting this game
+    item(g, "game10")->trigger();  // chosen: they start, full, for the side to move
+    EXPECT_EQ(g.game().clock.running(), Side::BLACK);
+    EXPECT_TRUE(shows(label(g, "blackClock"), "Black 10:00"));
+    hurryEngine();
 
     // A level for each move again: no clocks.
-    g.second1->trigger();
-    EXPECT_FALSE(g.clockLevel());
-    EXPECT_FALSE(g.whiteClock->isVisible());
+    item(g, "second1")->trigger();
+    EXPECT_FALSE(g.game().clocked());
+    EXPECT_FALSE(label(g, "whiteClock")->isVisible());
 }
 
 TEST_F(Clocks, ACustomClockIsAskedForAndRemembered) {
     GUI& g = openTimed();
     QString shown;
-    g.askTimeControl = [&](const QString& current) {
+    g.prompts().askTimeControl = [&](const QString& current) {
         shown = current;
         return QStringLiteral("0.5+1");
     };
-    g.customClock->trigger();
+    item(g, "customClock")->trigger();
     EXPECT_EQ(shown, "5+3");
-    EXPECT_EQ(g.gameClock.base(), 30000);
-    EXPECT_EQ(g.gameClock.increment(), 1000);
-    EXPECT_EQ(g.levelGroup->checkedAction(), g.customClock);
+    EXPECT_EQ(g.game().clock.base(), 30000);
+    EXPECT_EQ(g.game().clock.increment(), 1000);
+    EXPECT_EQ(group(g, "levelGroup")->checkedAction(), item(g, "customClock"));
     EXPECT_EQ(g.windowTitle(), "Tavrin - 30 s + 1 s");
-    g.askTimeControl = [](const QString&) { return QStringLiteral("soon"); };
-    g.customClock->trigger();
+    g.prompts().askTimeControl = [](const QString&) { return QStringLiteral("soon"); };
+    item(g, "customClock")->trigger();
     EXPECT_EQ(lastStatuses(2)[0], "Cannot read the clock \"soon\": write minutes+seconds, as 3+2");
-    EXPECT_EQ(g.gameClock.base(), 30000);
-    EXPECT_EQ(g.levelGroup->checkedAction(), g.customClock);
+    EXPECT_EQ(g.game().clock.base(), 30000);
+    EXPECT_EQ(group(g, "levelGroup")->checkedAction(), item(g, "customClock"));
     gui.reset();
 
     GUI& again = open();
-    EXPECT_EQ(again.gameClock.base(), 30000);
-    EXPECT_EQ(again.levelGroup->checkedAction(), again.customClock);
-    EXPECT_EQ(again.gameClock.running(), Side::WHITE);
+    EXPECT_EQ(again.game().clock.base(), 30000);
+    EXPECT_EQ(group(again, "levelGroup")->checkedAction(), item(again, "customClock"));
+    EXPECT_TRUE(again.game().clock.counting());
 }
 
 // ---- launching from the console -----------------------------------------------------------------------

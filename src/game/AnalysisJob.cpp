@@ -1,0 +1,71 @@
+#include "game/AnalysisJob.h"
+
+#include "board/Board.h"
+#include "board/GameEnd.h"
+#include "notation/HistoryWriter.h"
+#include "notation/PgnAnalysis.h"
+
+void AnalysisJob::start() {
+    std::vector<int32_t> moves(static_cast<std::size_t>(board.recordedPlies()));
+    for (std::size_t i = 0; i < moves.size(); ++i) moves[i] = board.recordedMove(static_cast<int>(i));
+    verdict.start(moves, board.setupTurn() == Side::WHITE);
+    for (std::size_t i = moves.size(); i-- > 0;) board.unMake(moves[i], false, true);
+    active = true;
+    at = 0;
+}
+
+bool AnalysisJob::scoredWithoutSearch() {
+    GameAnalysis::Position& position = verdict.positions[at];
+    const GameEnd::Outcome end = GameEnd::judge(board, board.hasLegalMove());
+    if (end == GameEnd::NONE && board.pliesLeft() >= 3) return false;
+    // A finished game scores itself: the mated side is mated now, a draw is even.
+    const bool mated = end == GameEnd::WHITE_WINS || end == GameEnd::BLACK_WINS;
+    position.white = mated ? PgnAnalysis::fromSearch(true, 0, board.turn) : 0;
+    position.done = true;
+    return true;
+}
+
+void AnalysisJob::searched(int32_t best, const std::optional<EngineReport>& last) {
+    GameAnalysis::Position& position = verdict.positions[at];
+    position.best = best;
+    if (last && last->hasScore) position.white = PgnAnalysis::fromSearch(last->mate, last->score, board.turn);
+    // The line as the search's last report gave it, from its move.
+    std::vector<int32_t> line;
+    if (last && !last->pv.empty() && HistoryWriter::uciMove(board, last->pv[0]) == best) {
+        for (const std::string& text : last->pv) {
+            const int32_t m = HistoryWriter::uciMove(board, text);
+            if (m == 0 || line.size() == LINE_PLIES) break;
+            line.push_back(m);
+            board.makeMove(m, false, false);
+        }
+        for (std::size_t i = line.size(); i-- > 0;) board.unMake(line[i], false, false);
+    } else if (best != 0) {
+        line.push_back(best);
+    }
+    if (!line.empty()) position.line = PgnAnalysis::variation(board, line);
+    position.done = true;
+}
+
+bool AnalysisJob::step() {
+    if (at == plies()) return false;
+    board.makeMove(verdict.moves[at], false, true);
+    ++at;
+    return true;
+}
+
+void AnalysisJob::replayRest() {
+    for (int i = at; i < plies(); ++i) board.makeMove(verdict.moves[i], false, true);
+    at = plies();
+    active = false;
+}
+
+void AnalysisJob::finish(GameAnalysis& kept) {
+    replayRest();
+    kept = verdict;
+}
+
+void AnalysisJob::cancel(GameAnalysis& kept) {
+    replayRest();
+    const bool sameGame = kept.moves == verdict.moves;
+    if (!sameGame || verdict.doneCount() > kept.doneCount()) kept = verdict;
+}
