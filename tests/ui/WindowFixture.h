@@ -63,47 +63,46 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
-namespace {
-
+// One fixture for every file of the window's tests: the same class in each.
 namespace fs = std::filesystem;
 
-int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
+inline int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
 
 // The window's parts, found by their object names.
 template <class T>
-T* part(QWidget& window, const char* name) {
+inline T* part(QWidget& window, const char* name) {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
-[[maybe_unused]] QAction* item(QWidget& g, const char* name) { return part<QAction>(g, name); }
-[[maybe_unused]] QActionGroup* group(QWidget& g, const char* name) { return part<QActionGroup>(g, name); }
-[[maybe_unused]] QMenu* menu(QWidget& g, const char* name) { return part<QMenu>(g, name); }
-[[maybe_unused]] QLabel* label(QWidget& g, const char* name) { return part<QLabel>(g, name); }
-[[maybe_unused]] QPlainTextEdit* history(QWidget& g) { return part<QPlainTextEdit>(g, "history"); }
-[[maybe_unused]] QPlainTextEdit* statusLog(QWidget& g) { return part<QPlainTextEdit>(g, "status"); }
-[[maybe_unused]] EvalGraph* graph(QWidget& g) { return part<EvalGraph>(g, "evalGraph"); }
-[[maybe_unused]] ExplainPane* explainPane(QWidget& g) { return g.findChild<ExplainPane*>(); }
-[[maybe_unused]] bool saveRecordTo(GUI& g, const QString& path) { return g.files().save(path, GameFormat::RECORD); }
-[[maybe_unused]] bool savePgnTo(GUI& g, const QString& path) { return g.files().save(path, GameFormat::PGN); }
+inline QAction* item(QWidget& g, const char* name) { return part<QAction>(g, name); }
+inline QActionGroup* group(QWidget& g, const char* name) { return part<QActionGroup>(g, name); }
+inline QMenu* menu(QWidget& g, const char* name) { return part<QMenu>(g, name); }
+inline QLabel* label(QWidget& g, const char* name) { return part<QLabel>(g, name); }
+inline QPlainTextEdit* history(QWidget& g) { return part<QPlainTextEdit>(g, "history"); }
+inline QPlainTextEdit* statusLog(QWidget& g) { return part<QPlainTextEdit>(g, "status"); }
+inline EvalGraph* graph(QWidget& g) { return part<EvalGraph>(g, "evalGraph"); }
+inline ExplainPane* explainPane(QWidget& g) { return g.findChild<ExplainPane*>(); }
+inline bool saveRecordTo(GUI& g, const QString& path) { return g.files().save(path, GameFormat::RECORD); }
+inline bool savePgnTo(GUI& g, const QString& path) { return g.files().save(path, GameFormat::PGN); }
 // Shows the position after ply plies, as a click on its move does.
-[[maybe_unused]] void showPly(GUI& g, int ply) {
+inline void showPly(GUI& g, int ply) {
     item(g, "firstPosition")->trigger();
     for (int i = 0; i < ply; ++i) item(g, "nextMove")->trigger();
 }
 
-constexpr const char* TAGS =
+inline constexpr const char* TAGS =
     "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n"
     "[White \"\"]\n[Black \"\"]\n[TimeControl \"\"]\n[Result \"\"]\n";
 
-[[maybe_unused]] std::string readFile(const std::string& path) {
+inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Settings of the runs under test live in a folder of their own, never the
 // user's; it goes when the process ends.
-const std::filesystem::path& settingsFolder() {
+inline const std::filesystem::path& settingsFolder() {
     static const struct Folder {
         std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("tavrin_ui_settings_" + std::to_string(::getpid()));
@@ -112,7 +111,7 @@ const std::filesystem::path& settingsFolder() {
     return folder.path;
 }
 
-void useTemporarySettings() {
+inline void useTemporarySettings() {
     QStandardPaths::setTestModeEnabled(true);
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settingsFolder().string()));
@@ -240,5 +239,3 @@ protected:
     int questions = 0;
     QStringList errors;
 };
-
-}  // namespace
