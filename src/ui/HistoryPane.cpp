@@ -27,6 +27,10 @@ HistoryPane::HistoryPane(QWidget* parent) : QWidget(parent) {
     text->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(caption);
     layout->addWidget(text);
+    QScrollBar* bar = text->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        if (followEnd) bar->setValue(bar->maximum());
+    });
 }
 
 void HistoryPane::show(const Game& game, const std::string& result) {
@@ -66,6 +70,7 @@ void HistoryPane::show(const Game& game, const std::string& result) {
         if (game.reviewing()) text->setTextCursor(current.cursor);
     }
     text->setExtraSelections(marks);
+    followEnd = !game.reviewing();
     if (game.reviewing()) {
         text->ensureCursorVisible();
     } else {

@@ -33,4 +33,6 @@ private:
     QPlainTextEdit* text;
     // Where each move stands in the text.
     std::vector<std::pair<int, int>> moveSpans;
+    // The pane shows the end of the game at any size, unless a move of a review is marked.
+    bool followEnd = true;
 };

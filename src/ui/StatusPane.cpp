@@ -22,6 +22,9 @@ StatusPane::StatusPane(QWidget* parent) : QWidget(parent) {
     log->setMinimumHeight(log->fontMetrics().lineSpacing() * 3 + 12);
     layout->addWidget(caption);
     layout->addWidget(log);
+    // The last lines stay in sight whatever the pane's size.
+    QScrollBar* bar = log->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [bar] { bar->setValue(bar->maximum()); });
     // The bar lives under the board; its owner places it.
     standingBar = new QLabel;
     standingBar->setObjectName(QStringLiteral("standing"));

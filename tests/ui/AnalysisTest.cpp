@@ -55,6 +55,7 @@ TEST_F(Analysis, MarksTheHungQueenAndLeavesTheGameAsItWas) {
     EXPECT_GT(a.positions[5].white, 500);
     EXPECT_TRUE(history(g)->toPlainText().contains("2. Nf3 Qh4??\n3. Nxh4")) << history(g)->toPlainText().toStdString();
     EXPECT_TRUE(lastStatuses(2)[0].startsWith("Analysis: 1 blunder,")) << lastStatuses(2)[0].toStdString();
+    EXPECT_TRUE(statusLines().contains("Analysing the game: 3 moves, 4 ply a move"));
 
     // A point for each move; the graph marks the shown move and a click on
     // it shows that move.
@@ -83,6 +84,34 @@ TEST_F(Analysis, MarksTheHungQueenAndLeavesTheGameAsItWas) {
     const PgnRead back = PgnReader::read(pgn);
     ASSERT_TRUE(back.ok()) << back.error << "\n" << pgn;
     EXPECT_EQ(back.game.moves.size(), 5u);
+
+    // Saved and reopened in another window, the game shows its analysis again.
+    const std::string saved = (dir / "analysed.pgn").string();
+    ASSERT_TRUE(savePgnTo(g, QString::fromStdString(saved)));
+    {
+        Board other;
+        HistoryWriter otherWriter{other};
+        Engine otherEngine{other};
+        other.newGame();
+        GUI reopened(other, otherWriter, otherEngine);
+        ASSERT_TRUE(reopened.files().load(QString::fromStdString(saved)));
+        EXPECT_TRUE(history(reopened)->toPlainText().contains("2. Nf3 Qh4??\n3. Nxh4"));
+        EXPECT_TRUE(graph(reopened)->isVisibleTo(&reopened));
+        EXPECT_EQ(graph(reopened)->points(), 5);
+        showPly(reopened, 4);
+        EXPECT_TRUE(label(reopened, "analysisLine")->text().startsWith("Qh4?? ")) << label(reopened, "analysisLine")->text().toStdString();
+        EXPECT_TRUE(label(reopened, "analysisLine")->text().contains("; better 2... "));
+        // Saved again, it is the same file.
+        EXPECT_EQ(reopened.files().pgn(), readFile(saved));
+    }
+
+    // Analysed again and cancelled at once: the finished analysis stays.
+    g.analysis().depth = SearchLimits::NO_DEPTH_LIMIT;
+    item(g, "analyse")->trigger();
+    ASSERT_TRUE(g.analysis().running());
+    g.analysis().cancel();
+    EXPECT_EQ(g.game().analysis.mark(3), GameAnalysis::BLUNDER_MARK);
+    EXPECT_TRUE(g.game().analysis.complete());
 
     // Taking moves back keeps the analysis of the moves still there.
     g.game().engineSide = Side::WHITE;

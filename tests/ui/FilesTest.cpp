@@ -381,3 +381,43 @@ TEST_F(Window, PlayerNameIsAskedRememberedAndSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save dialog offers the game's format first, with its extension: the
+// record's for a new game, PGN's for a game from PGN; Save as PGN offers PGN alone.
+TEST_F(Window, TheSaveDialogOffersTheGamesFormatFirst) {
+    const std::string pgn = (dir / "club.pgn").string();
+    { std::ofstream(pgn) << "[Event \"Club\"]\n\n1. e4 e5 *\n"; }
+    GUI& g = open();
+    ASSERT_TRUE(writer.acceptMoves("e2e4"));
+    const struct {
+        const char* item;
+        bool loaded;
+        QStringList filters;
+        const char* suffix;
+    } cases[] = {
+        {"save", false, {"Tavrin records (*.txt)", "PGN files (*.pgn)", "All files (*)"}, "txt"},
+        {"saveAs", true, {"PGN files (*.pgn)", "Tavrin records (*.txt)", "All files (*)"}, "pgn"},
+        {"savePgn", false, {"PGN files (*.pgn)", "All files (*)"}, "pgn"},
+    };
+    for (const auto& c : cases) {
+        if (c.loaded) {
+            ASSERT_TRUE(g.files().load(QString::fromStdString(pgn)));
+        }
+        QStringList filters;
+        QString suffix;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            dialog->reject();
+        });
+        item(g, c.item)->trigger();
+        EXPECT_EQ(filters, c.filters) << c.item;
+        EXPECT_EQ(suffix, c.suffix) << c.item;
+    }
+}
+
+}  // namespace

@@ -57,6 +57,8 @@ TEST_F(Window, StrengthAndThreadsApplyFromTheNextSearch) {
         EXPECT_TRUE(engine.limitStrength);
         EXPECT_EQ(engine.strengthElo, 1600);
         EXPECT_EQ(engine.threadCount(), 4);
+        // The PGN names the engine with its strength.
+        EXPECT_NE(g.files().pgn().find("[Black \"Tavrin (2 ply, Club 1600)\"]"), std::string::npos);
         gui.reset();
     }
     // Closed: the engine is as its owner had it.

@@ -93,6 +93,8 @@ TEST_F(Window, EnginesMateIsMarkedAndAnnounced) {
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 1);
     EXPECT_EQ(entry(0), "Ra1");
+    // Said as the history writes it.
+    EXPECT_TRUE(statusLines().contains("best move is Ra1#")) << statusLines().join('\n').toStdString();
     EXPECT_EQ(lastStatus(), "Checkmate, Black wins");
     EXPECT_TRUE(g.game().over);
     EXPECT_TRUE(view().Pos[sq("g1")]->isCheck());
