@@ -120,11 +120,16 @@ TEST(AnalysisJob, WalksTheGameAndACancelledRerunKeepsTheFinishedVerdict) {
     EXPECT_EQ(writer.getHistory().size(), 3u);
     int searched = 0;
     do {
-        EngineReport report;
-        report.hasScore = true;
-        report.score = 10 * searched;
-        report.pv = {"d2d4", "d7d5"};
-        if (!job.scoredWithoutSearch()) job.searched(HistoryWriter::uciMove(board, "d2d4"), report), ++searched;
+        if (job.scoredWithoutSearch()) continue;
+        // The report's line: d4 d5, as move words of their squares.
+        const int32_t best = HistoryWriter::uciMove(board, "d2d4");
+        SearchInfo report;
+        report.score = 10 * searched++;
+        report.pv[0] = MoveFunctions::moveOnly(best);
+        report.pv[1] = MoveFunctions::makeMove(HistoryWriter::getNumericPosition("d5"), HistoryWriter::getNumericPosition("d7"),
+                                               Piece::BPAWN, Piece::NONE, MoveType::ORDINARY, 0);
+        report.pvLength = 2;
+        job.searched(best, report);
     } while (job.step());
     job.finish(kept);
     EXPECT_EQ(board.getFen(), fen);

@@ -25,15 +25,16 @@ bool AnalysisJob::scoredWithoutSearch() {
     return true;
 }
 
-void AnalysisJob::searched(int32_t best, const std::optional<EngineReport>& last) {
+void AnalysisJob::searched(int32_t best, const std::optional<SearchInfo>& last) {
     GameAnalysis::Position& position = verdict.positions[at];
     position.best = best;
-    if (last && last->hasScore) position.white = PgnAnalysis::fromSearch(last->mate, last->score, board.turn);
+    if (last) position.white = PgnAnalysis::fromSearch(last->isMate(), last->isMate() ? last->mateInMoves() : last->score, board.turn);
     // The line as the search's last report gave it, from its move.
     std::vector<int32_t> line;
-    if (last && !last->pv.empty() && HistoryWriter::uciMove(board, last->pv[0]) == best) {
-        for (const std::string& text : last->pv) {
-            const int32_t m = HistoryWriter::uciMove(board, text);
+    if (last && last->pvLength > 0 && last->pv[0] == MoveFunctions::moveOnly(best)) {
+        for (int i = 0; i < last->pvLength; ++i) {
+            // Each move is read again on the board it is played on, as a check of the line.
+            const int32_t m = HistoryWriter::uciMove(board, HistoryWriter::getUCIMove(last->pv[static_cast<std::size_t>(i)]));
             if (m == 0 || line.size() == LINE_PLIES) break;
             line.push_back(m);
             board.makeMove(m, false, false);

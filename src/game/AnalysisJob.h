@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "game/EngineReport.h"
 #include "game/GameAnalysis.h"
+#include "search/SearchInfo.h"
 
 class Board;
 
@@ -39,7 +39,7 @@ public:
     // true returned.
     bool scoredWithoutSearch();
     // What the search of the position found: its move and its last report.
-    void searched(int32_t best, const std::optional<EngineReport>& last);
+    void searched(int32_t best, const std::optional<SearchInfo>& last);
     // Plays the next move of the game; false when the last position is done.
     bool step();
     // Ends the job, handing the verdict to kept as described above, and plays

@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "search/Engine.h"
+#include "search/MoveOrder.h"
 #include "search/SEE.h"
 
 using namespace Piece;
@@ -94,7 +95,7 @@ int Engine::quietMoves(int32_t* moves, int n) {
         add(to, to - 2 * step, o + PAWN, MoveType::ORDINARY, hist[to - 2 * step][to]);
     }
 
-    const auto& knightVals = white ? Global::wKnightVals : Global::bKnightVals;
+    const auto& knightVals = white ? MoveOrder::wKnightVals : MoveOrder::bKnightVals;
     for (Bitboard f = pb[o + KNIGHT]; f;) {
         const int from = popLowest(f);
         for (Bitboard t = Chess::KnightMoveBoard[from] & empty; t;) {
@@ -108,7 +109,7 @@ int Engine::quietMoves(int32_t* moves, int n) {
         for (Bitboard t = b.getMagicBishopMoves(from) & empty; t;) {
             const int to = popLowest(t);
             add(to, from, o + BISHOP, MoveType::ORDINARY,
-                hist[from][to] + 5 * (Global::bishopVals[to] - Global::bishopVals[from]));
+                hist[from][to] + 5 * (MoveOrder::bishopVals[to] - MoveOrder::bishopVals[from]));
         }
     }
     for (Bitboard f = pb[o + ROOK]; f;) {
@@ -185,7 +186,7 @@ int Engine::captureMoves(int32_t* moves) {
             } else {
                 const int captured = squares[to];
                 moves[n++] = makeMove(to, from, o + PAWN, captured, MoveType::ORDINARY,
-                                      Global::mvvValues[captured] + 4);
+                                      MoveOrder::mvvValues[captured] + 4);
             }
         }
     };
@@ -215,7 +216,7 @@ int Engine::captureMoves(int32_t* moves) {
                 const int to = popLowest(t);
                 const int captured = squares[to];
                 moves[n++] = makeMove(to, from, piece, captured, MoveType::ORDINARY,
-                                      Global::mvvValues[captured] + bonus);
+                                      MoveOrder::mvvValues[captured] + bonus);
             }
         }
     };
@@ -366,11 +367,11 @@ int Engine::generate(int side, bool check, int32_t* moves, bool ordered) {
 int Engine::getHashMoves(int index, int32_t* dst) const {
     const TransTable& table = *shared.HashTable;
     TransTable::Entry entry;
-    const int slot = table.hasHash(index, Tavrin.hashValue, Tavrin.hashValue2, entry);
+    const int slot = table.hasHash(index, Tavrin.hashValue2, entry);
     if (slot == TransTable::NO_MATCH) return 0;
     int n = 0;
     if (entry.move != 0) dst[n++] = entry.move;
-    if (slot == 0 && table.hasSecondHash(index, Tavrin.hashValue, Tavrin.hashValue2, entry) != TransTable::NO_MATCH) {
+    if (slot == 0 && table.hasSecondHash(index, Tavrin.hashValue2, entry) != TransTable::NO_MATCH) {
         const int32_t m = entry.move;
         if (m != 0 && (n == 0 || dst[0] != m)) dst[n++] = m;
     }

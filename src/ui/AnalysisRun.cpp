@@ -60,8 +60,8 @@ void AnalysisRun::next() {
     search = runner.start({depth, time, 0, true});
 }
 
-void AnalysisRun::reported(int id, const EngineReport& report) {
-    if (id == search && running() && report.hasScore) last = report;
+void AnalysisRun::reported(int id, const SearchInfo& report) {
+    if (id == search && running()) last = report;
 }
 
 void AnalysisRun::finished(int id, int32_t move) {

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "game/AnalysisJob.h"
-#include "game/EngineReport.h"
 #include "search/SearchLimits.h"
 
 class EngineRunner;
@@ -39,7 +38,7 @@ public:
 
 private:
     void next();
-    void reported(int id, const EngineReport& report);
+    void reported(int id, const SearchInfo& report);
     void finished(int id, int32_t move);
     void stepped();
     void end(bool cancelled);
@@ -53,6 +52,6 @@ private:
     AnalysisJob job;
     int search = 0;
     int time = 1000;
-    std::optional<EngineReport> last;  // the running search's last report with a score
+    std::optional<SearchInfo> last;  // the running search's last report
     QProgressDialog* progress = nullptr;
 };

@@ -6,11 +6,11 @@
 
 #include <QString>
 
-#include "game/EngineReport.h"
+#include "search/SearchInfo.h"
 
 class Board;
 
 namespace EngineLine {
 // root: the position the search started from, where the report's move is read.
-QString describe(Board& root, const EngineReport& report);
+QString describe(Board& root, const SearchInfo& info);
 }

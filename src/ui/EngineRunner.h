@@ -22,14 +22,15 @@
 #include <thread>
 #include <vector>
 
-#include "game/EngineReport.h"
-#include "search/Engine.h"
+#include "search/SearchInfo.h"
+#include "search/SearchPool.h"
+#include "search/SearchRequest.h"
 
 class EngineRunner : public QObject {
     Q_OBJECT
 public:
-    explicit EngineRunner(Engine& engine, QObject* parent = nullptr);
-    // Stops a search and gives the engine back as its owner had it.
+    explicit EngineRunner(SearchPool& engine, QObject* parent = nullptr);
+    // Stops a search and gives the engine back with the threads its owner had.
     ~EngineRunner() override;
 
     struct Request {
@@ -50,7 +51,7 @@ public:
     void stop();
     // Asks the search to end now and play the best move it has: its finish
     // arrives as usual.
-    void hurry() { stopFlag.raised = true; }
+    void hurry() { owner.raised = true; }
 
     // The threads chosen: a count, 0 for every core; the next search takes them.
     void chooseThreads(int count) { threadChoice = count; }
@@ -69,21 +70,30 @@ public:
 
 Q_SIGNALS:
     // What the search numbered id reports, and the move it found (0 for none).
-    void reported(int id, const EngineReport& report);
+    void reported(int id, const SearchInfo& report);
     void finished(int id, int32_t move);
 
 private:
     Q_INVOKABLE void deliver();
 
-    class StopFlag : public SearchInput {
+    // The runner's side of a search, called on the worker: the stop, and the
+    // reports posted to the mailbox with the number of the search (set before
+    // the worker starts).
+    class Owner : public SearchOwner {
     public:
+        explicit Owner(EngineRunner& runner) : runner(runner) {}
         std::atomic<bool> raised{false};
+        int id = 0;
         bool stopRequested() override { return raised.load(std::memory_order_relaxed); }
-    };
-    void post(int id, const std::optional<EngineReport>& report, std::optional<int32_t> move);
+        void info(const SearchInfo& report) override { runner.post(id, report, std::nullopt); }
 
-    Engine& engine;
-    StopFlag stopFlag;
+    private:
+        EngineRunner& runner;
+    };
+    void post(int id, const std::optional<SearchInfo>& report, std::optional<int32_t> move);
+
+    SearchPool& engine;
+    Owner owner{*this};
     std::thread worker;
     int searchId = 0;
     Request lastRequest;
@@ -92,14 +102,11 @@ private:
     // The mailbox the worker fills and the window's thread empties.
     struct Letter {
         int id;
-        std::optional<EngineReport> report;
+        std::optional<SearchInfo> report;
         std::optional<int32_t> move;
     };
     std::mutex mailboxLock;
     std::vector<Letter> mailbox;
-    // What the engine had before the window, given back when it closes.
-    std::function<void(const std::string&)> savedOnInfo;
-    SearchInput* savedInput = nullptr;
-    bool savedLimit = false, savedAnalyse = false;
-    int savedElo = 0, savedThreads = 1;
+    // The threads the engine had before the window, given back when it closes.
+    int savedThreads = 1;
 };

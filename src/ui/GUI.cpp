@@ -25,7 +25,7 @@
 #include "ui/Prompts.h"
 #include "ui/StatusPane.h"
 
-GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
+GUI::GUI(Board& board, HistoryWriter& record, SearchPool& engine, QWidget* parent)
     : QMainWindow(parent), model(std::make_unique<Game>(board, record)) {
     questions = std::make_unique<Prompts>(this, model->clock);
     engineRunner = new EngineRunner(engine, this);

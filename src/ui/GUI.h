@@ -15,7 +15,7 @@ class AnalysisRun;
 class Board;
 class BoardView;
 class ClockPane;
-class Engine;
+class SearchPool;
 class EngineRunner;
 class ExplainPane;
 class Game;
@@ -34,7 +34,7 @@ class GUI : public QMainWindow {
 public:
     // The settings of the last run are taken up: level, side, table size,
     // strength, threads and window size.
-    GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent = nullptr);
+    GUI(Board& board, HistoryWriter& record, SearchPool& engine, QWidget* parent = nullptr);
     ~GUI() override;
 
     Game& game() { return *model; }

@@ -173,7 +173,7 @@ void Play::startEngine(bool hint) {
     if (redraw) redraw();
 }
 
-void Play::engineReported(int id, const EngineReport& report) {
+void Play::engineReported(int id, const SearchInfo& report) {
     if (id != search || !thinking()) return;
     status.thought(EngineLine::describe(*root, report));
 }

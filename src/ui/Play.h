@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "game/EngineReport.h"
+#include "search/SearchInfo.h"
 
 class Board;
 class BoardView;
@@ -71,7 +71,7 @@ private:
     // The legal move from -> to on board, asking for a promotion piece; 0 for none.
     int32_t chosenMove(Board& board, int from, int to);
     void startEngine(bool hint);
-    void engineReported(int id, const EngineReport& report);
+    void engineReported(int id, const SearchInfo& info);
     void engineFinished(int id, int32_t move);
     void flagFell();
     // After a take-back: running clocks go back with the moves, saying so.

@@ -91,7 +91,7 @@ TEST_F(Analysis, MarksTheHungQueenAndLeavesTheGameAsItWas) {
     {
         Board other;
         HistoryWriter otherWriter{other};
-        Engine otherEngine{other};
+        SearchPool otherEngine{other};
         other.newGame();
         GUI reopened(other, otherWriter, otherEngine);
         ASSERT_TRUE(reopened.files().load(QString::fromStdString(saved)));

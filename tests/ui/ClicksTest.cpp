@@ -93,17 +93,27 @@ TEST(EngineLine, SaysDepthScoreAndMoveInTheWindowsWords) {
     Board root;
     root.acceptFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     const struct {
-        EngineReport report;
+        int depth, score;
+        const char* move;
         const char* text;
     } cases[] = {
-        {{6, true, false, 35, {"f1b5"}}, "depth 6, +0.35, Bb5"},
-        {{2, true, false, -120, {"f3e5"}}, "depth 2, -1.20, Nxe5"},
-        {{9, true, true, 3, {"f3g5"}}, "depth 9, +M3, Ng5"},
-        {{9, true, true, -2, {"e1e2"}}, "depth 9, -M2, Ke2"},
-        {{4, true, false, 0, {"e7e5"}}, "depth 4, +0.00, e7e5"},  // no move here: as it came
-        {{5, false, false, 0, {}}, "depth 5"},
+        {6, 35, "f1b5", "depth 6, +0.35, Bb5"},
+        {2, -120, "f3e5", "depth 2, -1.20, Nxe5"},
+        {9, Score::MATE - 5, "f3g5", "depth 9, +M3, Ng5"},
+        {9, 4 - Score::MATE, "e1e2", "depth 9, -M2, Ke2"},
+        {4, 0, "e7e5", "depth 4, +0.00, e7e5"},  // no move here: as it came
     };
-    for (const auto& c : cases) EXPECT_EQ(EngineLine::describe(root, c.report), c.text) << c.text;
+    for (const auto& c : cases) {
+        SearchInfo info;
+        info.depth = c.depth;
+        info.score = c.score;
+        // The move as a word of its own squares, read by the window on the root.
+        const std::string text = c.move;
+        const int from = (text[0] - 'a') + 8 * (text[1] - '1'), to = (text[2] - 'a') + 8 * (text[3] - '1');
+        info.pv[0] = MoveFunctions::makeMove(to, from, 0, Piece::NONE, MoveType::ORDINARY, 0);
+        info.pvLength = 1;
+        EXPECT_EQ(EngineLine::describe(root, info), c.text) << c.move;
+    }
     EXPECT_EQ(FenWriter::fen(root), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
 }
 

@@ -28,15 +28,12 @@ TEST_F(EngineRunnerTest, ASearchReportsAndFinishesWithItsNumber) {
         EXPECT_TRUE(board.isLegal(move));
         ASSERT_GE(reports.count(), 3);  // depths 2 to 5
         for (const QList<QVariant>& r : reports) EXPECT_EQ(r[0].toInt(), id);
-        // The strength and threads were the engine's for the search.
-        EXPECT_TRUE(engine.limitStrength);
+        // The threads were the engine's for the search.
         EXPECT_EQ(engine.threadCount(), 2);
         EXPECT_EQ(board.recordedPlies(), 2);  // the search plays nothing
     }
     // Given back as its owner had them.
-    EXPECT_FALSE(engine.limitStrength);
     EXPECT_EQ(engine.threadCount(), 1);
-    EXPECT_EQ(engine.input, nullptr);
 }
 
 TEST_F(EngineRunnerTest, AStoppedSearchLeavesNothingAndAHurriedOnePlaysItsBest) {
@@ -58,14 +55,14 @@ TEST_F(EngineRunnerTest, AStoppedSearchLeavesNothingAndAHurriedOnePlaysItsBest) 
     std::string error;
     EXPECT_TRUE(runner.chooseTable(16, error));
     EXPECT_EQ(runner.tableMegabytes(), 16);
-    EXPECT_EQ(engine.shared.HASHSIZE, SearchLimits::hashBucketsForMegabytes(8));
+    EXPECT_EQ(engine.shared.HASHSIZE, TransTable::bucketsForMegabytes(8));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.count() > 0; }, 20000));
     runner.hurry();
     ASSERT_TRUE(QTest::qWaitFor([&] { return moves.count() == 1; }, 20000));
     EXPECT_EQ(moves[0][0].toInt(), id);
     EXPECT_NE(moves[0][1].value<int32_t>(), 0);
     runner.start({2, SearchLimits::NO_TIME_LIMIT, 0, false});
-    EXPECT_EQ(engine.shared.HASHSIZE, SearchLimits::hashBucketsForMegabytes(16));
+    EXPECT_EQ(engine.shared.HASHSIZE, TransTable::bucketsForMegabytes(16));
     ASSERT_TRUE(QTest::qWaitFor([&] { return moves.count() == 2; }, 20000));
 }
 

@@ -16,7 +16,7 @@ TEST(Launch, WithoutADisplayItSaysSoAndReturns) {
     }
     Board board;
     HistoryWriter writer(board);
-    Engine engine(board);
+    SearchPool engine(board);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ConsoleReader reader(fds[0]);
@@ -43,7 +43,7 @@ int launchAndQuit(const std::string& gameFile, int plies) {
     Board board;
     HistoryWriter writer(board);
     board.newGame();
-    Engine engine(board);
+    SearchPool engine(board);
     int fds[2];
     if (::pipe(fds) != 0) return 3;
     ConsoleReader reader(fds[0]);

@@ -14,9 +14,10 @@ TEST_F(Window, ClosingWhileTheEngineThinksIsSafe) {
     g.close();
     EXPECT_FALSE(g.play().thinking());
     gui.reset();
-    // The engine is usable again by its owner, with its own input back.
-    EXPECT_EQ(engine.input, nullptr);
-    EXPECT_NE(engine.search(false, 2, 100000), 0);
+    // The engine is usable again by its owner.
+    SearchRequest request;
+    request.depth = 2;
+    EXPECT_NE(engine.search(request), 0);
 }
 
 TEST_F(Window, PiecesScaleWithTheWindow) {

@@ -50,19 +50,15 @@ TEST_F(Window, StrengthAndThreadsApplyFromTheNextSearch) {
         EXPECT_EQ(g.windowTitle(), "Tavrin - 2 ply, Club 1600, 4 threads");
         EXPECT_EQ(lastStatuses(2), QStringList({"Tavrin thinks on 4 threads", "White to move"}));
         // Nothing reaches the engine before it thinks.
-        EXPECT_FALSE(engine.limitStrength);
         EXPECT_EQ(engine.threadCount(), 1);
         drag("e2", "e4");  // the engine, playing Black, answers
         ASSERT_TRUE(QTest::qWaitFor([&] { return !g.play().thinking() && board.recordedPlies() == 2; }, 20000));
-        EXPECT_TRUE(engine.limitStrength);
-        EXPECT_EQ(engine.strengthElo, 1600);
         EXPECT_EQ(engine.threadCount(), 4);
         // The PGN names the engine with its strength.
         EXPECT_NE(g.files().pgn().find("[Black \"Tavrin (2 ply, Club 1600)\"]"), std::string::npos);
         gui.reset();
     }
     // Closed: the engine is as its owner had it.
-    EXPECT_FALSE(engine.limitStrength);
     EXPECT_EQ(engine.threadCount(), 1);
     GUI& g = open(false);
     EXPECT_EQ(group(g, "strengthGroup")->checkedAction(), item(g, "club"));
