@@ -251,6 +251,38 @@ TEST(Search, NewGameClearsTheEngineTables) {
     EXPECT_EQ(filled(), 0);
 }
 
+// A position given apart from the game board is searched as the same position
+// set on the game board would be, its repetitions included, by the main
+// searcher and its helpers alike; the game board is neither read nor changed.
+// The game board here is mated: a searcher that took its position would find
+// no move and count no node.
+TEST(Search, APositionApartFromTheGameBoard) {
+    const char* lost = "6k1/8/8/8/8/Q7/8/1R5K b - - 0 1";
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        Searcher s("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
+        Searcher on(lost);
+        ASSERT_TRUE(on.writer.acceptMoves("g8h8 b1c1 h8g8 c1b1"));
+        Board apart;
+        apart.copyPosition(*on.board, true);
+        s.pool.setThreads(threads);
+        const int32_t key = s.board->hashValue;
+        SearchRequest request;
+        request.depth = 4;
+        const int32_t best = s.pool.search(apart, request, &s.reports);
+        EXPECT_EQ(HistoryWriter::getUCIMove(best), "g8h8");
+        EXPECT_EQ(s.lastScore(), "cp -25");  // the repetition, as on the game board
+        EXPECT_EQ(s.board->hashValue, key);
+        EXPECT_EQ(apart.hashValue, on.board->hashValue);
+        if (threads > 1) {
+            EXPECT_GT(s.pool.allVisitedNodes(), s.engine.visitedNodes);
+        } else {
+            on.go(4);
+            EXPECT_EQ(s.info, on.info);
+        }
+    }
+}
+
 // More root moves than ordering values below 256: the list still sorts and the
 // search still finds the mate.
 TEST(Search, CrowdedRoot) {

@@ -26,9 +26,9 @@ SearchPool::~SearchPool() {
     helpers.reset();
 }
 
-int32_t SearchPool::search(const SearchRequest& request, SearchOwner* owner) {
+int32_t SearchPool::search(const Board& position, const SearchRequest& request, SearchOwner* owner) {
     Engine& searcher = main();
-    searcher.Tavrin.copyPosition(game, true);
+    searcher.Tavrin.copyPosition(position, true);
     shared.ancient = (searcher.Tavrin.moveCount / 2) % 8;
     shared.stop.store(false, std::memory_order_relaxed);
     shared.searchMoves = request.searchMoves;
@@ -39,7 +39,7 @@ int32_t SearchPool::search(const SearchRequest& request, SearchOwner* owner) {
     const int lastDepth = request.lastDepth();
     shared.deferBusyMoves = withHelpers;
     // The helpers may run a ply past the main searcher's limit: they end when it does.
-    if (withHelpers) helpers->start(std::min(lastDepth, SearchLimits::MAX_PLY / 2) + 1);
+    if (withHelpers) helpers->start(position, std::min(lastDepth, SearchLimits::MAX_PLY / 2) + 1);
     const int32_t best = searcher.rootSearch(duties, lastDepth);
     if (withHelpers) {
         const bool wasStopped = stopped();

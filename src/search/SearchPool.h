@@ -39,7 +39,10 @@ public:
     // Searches the game position as request asks, answering to owner (none:
     // no reports, no stop but the limits); returns the move to play, 0 when
     // the side to move has no legal move.
-    int32_t search(const SearchRequest& request, SearchOwner* owner = nullptr);
+    int32_t search(const SearchRequest& request, SearchOwner* owner = nullptr) { return search(game, request, owner); }
+    // The same for another position with its repetitions (a position of the
+    // game under review, say), which must not change while the search runs.
+    int32_t search(const Board& position, const SearchRequest& request, SearchOwner* owner = nullptr);
     // Whether the last search was stopped, by a limit or its owner, before it
     // reached its depth.
     bool stopped() const { return shared.stop.load(std::memory_order_relaxed); }

@@ -35,7 +35,7 @@ void SearchThreads::endThreads() {
     threads.clear();
 }
 
-void SearchThreads::start(int lastDepth) {
+void SearchThreads::start(const Board& position, int lastDepth) {
     // Counted afresh before they wake, so that the main searcher's first
     // summed count holds nothing of the last search.
     for (const auto& h : helpers) {
@@ -45,6 +45,7 @@ void SearchThreads::start(int lastDepth) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         depthLimit = lastDepth;
+        rootPosition = &position;
         running = size();
         ++generation;
     }
@@ -77,15 +78,17 @@ void SearchThreads::run(int index) {
     int seen = 0;
     for (;;) {
         int lastDepth;
+        const Board* position;
         {
             std::unique_lock<std::mutex> lock(mutex);
             wake.wait(lock, [&] { return quitting || generation != seen; });
             if (quitting) return;
             seen = generation;
             lastDepth = depthLimit;
+            position = rootPosition;
         }
-        // The game board is only read while a search runs.
-        engine.Tavrin.copyPosition(engine.game, true);
+        // The position searched is only read while a search runs.
+        engine.Tavrin.copyPosition(*position, true);
         engine.rootSearch(root, lastDepth);
         {
             std::lock_guard<std::mutex> lock(mutex);

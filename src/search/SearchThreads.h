@@ -18,6 +18,7 @@
 
 #include "search/RootControl.h"
 
+class Board;
 class Engine;
 
 class SearchThreads {
@@ -36,8 +37,9 @@ public:
     SearchThreads& operator=(const SearchThreads&) = delete;
 
     int size() const { return static_cast<int>(helpers.size()); }
-    // Wakes every helper to search the game position up to lastDepth.
-    void start(int lastDepth);
+    // Wakes every helper to search position up to lastDepth; position stays
+    // unchanged until wait returns.
+    void start(const Board& position, int lastDepth);
     // Waits until every helper has returned from its search.
     void wait();
     // The helpers' node counts summed, also while they search.
@@ -59,5 +61,6 @@ private:
     int generation = 0;  // counts the searches started; a helper runs once per value
     int running = 0;     // helpers still searching the current generation
     int depthLimit = 0;
+    const Board* rootPosition = nullptr;
     bool quitting = false;
 };
