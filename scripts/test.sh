@@ -85,14 +85,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-san
 # The searchers share their table without locks, and the window's engine
 # runner hands the search's reports and moves from its worker to the window's
 # thread: the search and session tests, several of them on four threads, and
-# the runner's and the window's tests of its worker, under the thread
+# the runner's and the window's tests of its worker (live analysis among
+# them), under the thread
 # sanitizer, which fails any test whose process it caught in a data race. Qt
 # is not built with the sanitizer: what it allocates inside itself is not
 # watched (tests/ui/tsan-qt.supp).
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON -DTAVRIN_TESTS=ON \
   -DTAVRIN_WERROR=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target tavrin tavrin_tests tavrin_ui_tests
-window_workers='EngineRunnerTest|Analysis\.|Hint\.|Window\.(MovesAreRefusedWhileTheEngineThinks|ClosingWhileTheEngineThinksIsSafe|SettingsChosenDuringASearchApplyFromTheNextOne)'
+window_workers='EngineRunnerTest|Analysis\.|Hint\.|Live\.|Window\.(MovesAreRefusedWhileTheEngineThinks|ClosingWhileTheEngineThinksIsSafe|SettingsChosenDuringASearchApplyFromTheNextOne)'
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$PWD/tests/ui/tsan-qt.supp" run_tests build-tsan "" \
   -R "^(Search|UciSession|Driver|TransTable|$window_workers)"
 

@@ -1,6 +1,7 @@
 #include "ui/BoardView.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "board/Global.h"
 #include "ui/PieceImages.h"
@@ -10,6 +11,12 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent), floating(new aLabel(thi
     for (int s = 0; s < 64; ++s) {
         Pos[s] = new cPanel(s, this);
         theLabel[s] = Pos[s]->label();
+    }
+    for (int i = 0; i < BEST_MOVES; ++i) {
+        // Green, the best the boldest.
+        bestViews[i] = new MoveArrow(this);
+        bestViews[i]->setColour(QColor(20, 150, 60, 190 - 50 * i));
+        bestViews[i]->hide();
     }
     arrowView = new MoveArrow(this);
     arrowView->hide();
@@ -29,6 +36,7 @@ void BoardView::setPieces(const std::array<int, 64>& pieces) {
     if (pieces != shown) {
         clearSelection();
         setArrow(-1, -1);
+        setBestMoves({});
     }
     shown = pieces;
     showImages();
@@ -69,6 +77,28 @@ void BoardView::placeArrow() {
     floating->raise();
 }
 
+void BoardView::setBestMoves(const std::vector<std::pair<int, int>>& moves) {
+    best.assign(moves.begin(), moves.begin() + std::min<std::size_t>(moves.size(), BEST_MOVES));
+    placeBestMoves();
+}
+
+void BoardView::placeBestMoves() {
+    for (int i = 0; i < BEST_MOVES; ++i) {
+        MoveArrow* view = bestViews[i];
+        if (i >= static_cast<int>(best.size())) {
+            view->hide();
+            continue;
+        }
+        view->setGeometry(rect());
+        view->setEnds(squareCentre(best[i].first), squareCentre(best[i].second), side);
+        view->show();
+    }
+    // The hint and a dragged piece stay on top.
+    for (int i = BEST_MOVES; i-- > 0;) bestViews[i]->raise();
+    if (arrowView->isVisible()) arrowView->raise();
+    floating->raise();
+}
+
 void BoardView::setCheck(int square) {
     for (int s = 0; s < 64; ++s) Pos[s]->setCheck(s == square);
 }
@@ -95,6 +125,7 @@ void BoardView::layoutSquares() {
         Pos[s]->setCoordinates(row == 7 ? QString(QChar('a' + file)) : QString(),
                                col == 0 ? QString(QChar('1' + rank)) : QString());
     }
+    placeBestMoves();
     placeArrow();
 }
 

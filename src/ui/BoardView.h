@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "ui/MoveArrow.h"
 #include "ui/aLabel.h"
@@ -39,6 +40,12 @@ public:
     // none. A new position takes it away.
     void setArrow(int from, int to);
     std::pair<int, int> arrow() const { return {arrowFrom, arrowTo}; }
+    // Arrows for the best moves of an analysis, best first, at most three
+    // (from and to squares), drawn fainter down the list. A new position
+    // takes them away.
+    static constexpr int BEST_MOVES = 3;
+    void setBestMoves(const std::vector<std::pair<int, int>>& moves);
+    const std::vector<std::pair<int, int>>& bestMoves() const { return best; }
     // The chosen piece's square, or -1.
     int selection() const { return selected; }
 
@@ -93,5 +100,8 @@ private:
     aLabel* floating;  // the dragged piece's image, following the cursor
     MoveArrow* arrowView;  // over the squares, under the dragged piece
     int arrowFrom = -1, arrowTo = -1;
+    std::array<MoveArrow*, BEST_MOVES> bestViews{};  // under the hint's arrow
+    std::vector<std::pair<int, int>> best;
     void placeArrow();
+    void placeBestMoves();
 };

@@ -48,6 +48,30 @@ bool EngineRunner::chooseTable(int megabytes, std::string& error) {
 
 int EngineRunner::start(const Request& request) {
     stop();
+    lastRequest = request;
+    SearchRequest search;
+    search.depth = request.depth;
+    search.moveTime = request.time;
+    search.strengthElo = request.elo;
+    search.analyseMode = request.analysis;
+    ownPosition = false;
+    return launch(search);
+}
+
+int EngineRunner::analyse(const Board& shown, int lines) {
+    stop();
+    if (!position) position = std::make_unique<Board>();
+    position->copyPosition(shown, true);
+    lastRequest = {SearchLimits::NO_DEPTH_LIMIT, SearchLimits::NO_TIME_LIMIT, 0, true};
+    SearchRequest search;
+    search.infinite = true;
+    search.analyseMode = true;
+    search.multiPV = lines;
+    ownPosition = true;
+    return launch(search);
+}
+
+int EngineRunner::launch(const SearchRequest& search) {
     startProblem.clear();
     if (pendingTable != 0) {
         const int megabytes = std::exchange(pendingTable, 0);
@@ -65,16 +89,11 @@ int EngineRunner::start(const Request& request) {
         threadChoice = 1;
         engine.setThreads(1);
     }
-    lastRequest = request;
-    SearchRequest search;
-    search.depth = request.depth;
-    search.moveTime = request.time;
-    search.strengthElo = request.elo;
-    search.analyseMode = request.analysis;
     owner.raised = false;
     const int id = owner.id = ++searchId;
-    worker = std::thread([this, id, search] {
-        const int32_t move = engine.search(search, &owner);
+    const Board& searched = ownPosition ? *position : engine.game;
+    worker = std::thread([this, id, search, &searched] {
+        const int32_t move = engine.search(searched, search, &owner);
         post(id, std::nullopt, move);
     });
     return id;

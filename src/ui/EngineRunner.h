@@ -7,7 +7,10 @@
 //
 // Threads: while a search runs the worker owns the engine outright, and the
 // search reads the game board (it works on a copy of its own); the window
-// does not change the board until the search is stopped and joined. The
+// does not change the board until the search is stopped and joined. A live
+// analysis searches a position of the runner's own instead, copied when it
+// starts, so the game may change meanwhile; a new game, which empties the
+// engine's tables, still waits until it is stopped. The
 // worker hands what it reports and the move it found over through a mailbox
 // under a mutex and wakes the window's thread, which takes them out and tells
 // them with the search's number: a search stopped meanwhile is stale, and
@@ -16,6 +19,7 @@
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,7 +46,13 @@ public:
     // Starts a search of the game board's position with the threads and
     // table chosen; returns its number.
     int start(const Request& request);
+    // Starts a live analysis of position, copied now: no limit but a stop,
+    // at full strength, the best lines (MultiPV) in full; returns its number.
+    // Its move, when it ends by itself, is nobody's to play.
+    int analyse(const Board& position, int lines);
     bool running() const { return worker.joinable(); }
+    // Whether a search of the game board runs: the board must stay as it is.
+    bool searchingGame() const { return running() && !ownPosition; }
     // The number of the search under way or last started.
     int current() const { return searchId; }
     // The time limit in ms the search under way or last started was given.
@@ -75,6 +85,8 @@ Q_SIGNALS:
 
 private:
     Q_INVOKABLE void deliver();
+    // Takes the threads and table chosen, then starts search on the worker.
+    int launch(const SearchRequest& search);
 
     // The runner's side of a search, called on the worker: the stop, and the
     // reports posted to the mailbox with the number of the search (set before
@@ -93,6 +105,10 @@ private:
     void post(int id, const std::optional<SearchInfo>& report, std::optional<int32_t> move);
 
     SearchPool& engine;
+    // The position a live analysis searches, and whether the search under
+    // way or last started is one.
+    std::unique_ptr<Board> position;
+    bool ownPosition = false;
     Owner owner{*this};
     std::thread worker;
     int searchId = 0;

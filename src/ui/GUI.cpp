@@ -16,10 +16,13 @@
 #include "ui/BoardView.h"
 #include "ui/ClockPane.h"
 #include "ui/EngineRunner.h"
+#include "ui/EvalBar.h"
 #include "ui/ExplainPane.h"
 #include "ui/GameFiles.h"
 #include "ui/HistoryPane.h"
 #include "ui/Levels.h"
+#include "ui/LinesPane.h"
+#include "ui/LiveAnalysis.h"
 #include "ui/Menus.h"
 #include "ui/Play.h"
 #include "ui/Prompts.h"
@@ -38,8 +41,13 @@ GUI::GUI(Board& board, HistoryWriter& record, SearchPool& engine, QWidget* paren
     boardView = new BoardView(contentPane);
     boardView->setObjectName(QStringLiteral("board"));
     status = new StatusPane(contentPane);
+    evalBar = new EvalBar(*boardView, contentPane);
+    evalBar->setObjectName(QStringLiteral("evalBar"));
+    auto* boardRow = new QHBoxLayout;
+    boardRow->addWidget(evalBar);
+    boardRow->addWidget(boardView, 1);
     auto* boardColumn = new QVBoxLayout;
-    boardColumn->addWidget(boardView, 1);
+    boardColumn->addLayout(boardRow, 1);
     boardColumn->addWidget(status->bar());
     layout->addLayout(boardColumn, 3);
 
@@ -50,9 +58,11 @@ GUI::GUI(Board& board, HistoryWriter& record, SearchPool& engine, QWidget* paren
     analysisPane = new AnalysisPane(contentPane);
     analysisPane->moveClicked = [this](int ply) { showPly(ply); };
     explainPane = new ExplainPane(contentPane);
+    linesPane = new LinesPane(contentPane);
     panes->addWidget(clocks);
     panes->addWidget(status, 1);
     panes->addWidget(history, 1);
+    panes->addWidget(linesPane);
     panes->addWidget(analysisPane);
     panes->addWidget(explainPane, 2);
     layout->addLayout(panes, 2);
@@ -61,6 +71,12 @@ GUI::GUI(Board& board, HistoryWriter& record, SearchPool& engine, QWidget* paren
     gameFiles = new GameFiles(*model, *player, *questions, *status, this);
     analysisRun = new AnalysisRun(*model, *engineRunner, *player, *questions, *status, this);
     player->stopAnalysis = [this] { return analysisRun->drop(); };
+    liveAnalysis = new LiveAnalysis(*model, *engineRunner, *linesPane, *evalBar, *boardView, this);
+    liveAnalysis->busyWith = [this] {
+        if (analysisRun->running()) return QStringLiteral("Analyse Game runs");
+        if (!player->thinking()) return QString();
+        return player->hinting() ? QStringLiteral("Tavrin looks for a hint") : QStringLiteral("Tavrin plays");
+    };
     player->redraw = [this] { redraw(); };
     levels = std::make_unique<Levels>(*model, *engineRunner, *player, *questions);
     buildMenus();
@@ -143,6 +159,7 @@ void GUI::buildMenus() {
          }},
         {view, "whyThisScore", "Why This Score", QKeySequence(Qt::CTRL | Qt::Key_E), {}, true,
          [this] { explainPane->setVisible(menus->item(QStringLiteral("whyThisScore"))->isChecked()); }},
+        {view, "liveAnalysis", "Analyse", QKeySequence(Qt::Key_Space), {}, true, [this] { liveAnalysis->toggle(); }},
         Menus::separator(view),
         {view, "firstPosition", "First Position", QKeySequence(Qt::Key_Home), {}, false, [this] { showPly(0); }},
         {view, "previousMove", "Previous Move", QKeySequence(Qt::Key_Left), {}, false,
@@ -193,6 +210,7 @@ void GUI::redraw() {
     history->show(*model, model->resultToken());
     analysisPane->show(*model);
     explainPane->explain(shown);
+    liveAnalysis->follow();
     status->showReview(QString::fromStdString(model->reviewText()));
     if (!player->thinking()) status->showStanding(player->standingText());
     clocks->show(model->clock);
@@ -201,6 +219,7 @@ void GUI::redraw() {
     menus->item(QStringLiteral("undo"))->setEnabled(model->plies() >= model->pliesToTakeBack());
     menus->item(QStringLiteral("moveNow"))->setEnabled(player->thinking() || waitingEngine);
     menus->item(QStringLiteral("flip"))->setChecked(boardView->isFlipped());
+    menus->item(QStringLiteral("liveAnalysis"))->setChecked(liveAnalysis->on());
     menus->item(QStringLiteral("firstPosition"))->setEnabled(ply > 0);
     menus->item(QStringLiteral("previousMove"))->setEnabled(ply > 0);
     menus->item(QStringLiteral("nextMove"))->setEnabled(model->reviewing());

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play window: the board with the standing line under it, and beside it
-// the clocks, the "GAME STATUS" and "MOVE HISTORY" panes, the analysis and
-// the explained score, under a menu bar built from a table of actions. The
-// window lays these out and wires them to the game (a model without Qt) and
-// to the controllers that act on it: the play, the engine runner, the game's
-// files, the analysis and the engine's settings.
+// the clocks, the "GAME STATUS" and "MOVE HISTORY" panes, the live analysis,
+// the analysis and the explained score, under a menu bar built from a table
+// of actions; the evaluation bar beside the board. The window lays these out
+// and wires them to the game (a model without Qt) and to the controllers that
+// act on it: the play, the engine runner, the game's files, the live
+// analysis, the analysis and the engine's settings.
 
 #include <QMainWindow>
 #include <memory>
@@ -17,12 +18,15 @@ class BoardView;
 class ClockPane;
 class SearchPool;
 class EngineRunner;
+class EvalBar;
 class ExplainPane;
 class Game;
 class GameFiles;
 class HistoryPane;
 class HistoryWriter;
 class Levels;
+class LinesPane;
+class LiveAnalysis;
 class Menus;
 class Play;
 class Prompts;
@@ -42,6 +46,7 @@ public:
     EngineRunner& runner() { return *engineRunner; }
     GameFiles& files() { return *gameFiles; }
     AnalysisRun& analysis() { return *analysisRun; }
+    LiveAnalysis& live() { return *liveAnalysis; }
     // The questions the window asks; tests answer them.
     Prompts& prompts() { return *questions; }
 
@@ -71,6 +76,9 @@ private:
     ClockPane* clocks;
     AnalysisPane* analysisPane;
     ExplainPane* explainPane;
+    EvalBar* evalBar;
+    LinesPane* linesPane;
+    LiveAnalysis* liveAnalysis;
     Play* player;
     GameFiles* gameFiles;
     AnalysisRun* analysisRun;

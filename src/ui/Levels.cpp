@@ -227,7 +227,8 @@ void Levels::chooseTable(int megabytes) {
     const bool pending = runner.chooseTable(megabytes, error);
     if (!error.empty()) return play.tell(QStringLiteral("hashsize stays as it was: ") + QString::fromStdString(error));
     QSettings().setValue(TABLE_KEY, megabytes);
-    play.tell(pending ? message + QStringLiteral(" from the next search") : message);
+    // A live analysis takes it up at once: it starts again on it.
+    play.tell(pending && play.thinking() ? message + QStringLiteral(" from the next search") : message);
 }
 
 void Levels::chooseStrength(int elo) {

@@ -16,6 +16,11 @@ void MoveArrow::setEnds(QPoint from, QPoint to, int squareSize) {
     update();
 }
 
+void MoveArrow::setColour(const QColor& colour) {
+    fill = colour;
+    update();
+}
+
 void MoveArrow::paintEvent(QPaintEvent*) {
     if (tail == head || square <= 0) return;
     QPainter p(this);
@@ -40,6 +45,6 @@ void MoveArrow::paintEvent(QPaintEvent*) {
     path.lineTo(start - across * shaft);
     path.closeSubpath();
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 120, 220, 170));
+    p.setBrush(fill);
     p.drawPath(path);
 }

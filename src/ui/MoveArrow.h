@@ -3,6 +3,7 @@
 // An arrow from one square's centre to another's, drawn over the board's
 // squares; the mouse goes through it to the squares below.
 
+#include <QColor>
 #include <QWidget>
 
 class MoveArrow : public QWidget {
@@ -12,6 +13,8 @@ public:
     // From and to in the parent's coordinates, with the square size the
     // arrow's width follows; an empty arrow for from == to.
     void setEnds(QPoint from, QPoint to, int squareSize);
+    // Blue and nearly opaque unless set.
+    void setColour(const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -19,4 +22,5 @@ protected:
 private:
     QPoint tail, head;
     int square = 0;
+    QColor fill{30, 120, 220, 170};
 };

@@ -39,7 +39,7 @@ Play::Play(Game& g, EngineRunner& r, Prompts& p, StatusPane& s, BoardView& b, QO
     connect(&runner, &EngineRunner::finished, this, &Play::engineFinished);
 }
 
-bool Play::thinking() const { return runner.running(); }
+bool Play::thinking() const { return runner.searchingGame(); }
 
 void Play::print(const QString& message) { status.print(message); }
 
@@ -205,10 +205,13 @@ void Play::stopEngine() {
     // An analysis gives the board back as it was when it ends, and nothing
     // is started after it: the caller goes on with the board to itself.
     if (stopAnalysis && stopAnalysis()) return;
-    if (!thinking()) return;
+    if (!runner.running()) return;
+    if (thinking()) {
+        hintSearch = false;
+        status.endThinking();
+    }
     runner.stop();
-    hintSearch = false;
-    status.endThinking();
+    // A live analysis starts again by itself on what the window shows next.
     if (redraw) redraw();
 }
 

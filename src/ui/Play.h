@@ -42,10 +42,13 @@ public:
     void tell(const QString& text);
     // A message alone.
     void print(const QString& text);
-    // Whether the engine is searching its reply or a hint.
+    // Whether the engine is searching its reply or a hint (or Analyse Game
+    // a position of the game): a search of the game board, not a live analysis.
     bool thinking() const;
-    // Stops a running search (or an analysis, through stopAnalysis); the move
-    // it found is not played, which leaves the engine to move.
+    bool hinting() const { return thinking() && hintSearch; }
+    // Stops a running search, a live analysis's too (or an analysis, through
+    // stopAnalysis); the move it found is not played, which leaves the engine
+    // to move.
     void stopEngine();
     // Runs act, which walks the board, with the engine's search stopped, and
     // starts the search again afterwards.

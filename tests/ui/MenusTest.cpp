@@ -43,7 +43,8 @@ TEST_F(Window, HasItsPanesMenusAndStartValues) {
                                .arg(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 256)),
                            "Player Name…"}));
     EXPECT_EQ(items(menu(g, "view")),
-              QStringList({"Flip Board", "Why This Score", "First Position", "Previous Move", "Next Move", "Last Position"}));
+              QStringList({"Flip Board", "Why This Score", "Analyse", "First Position", "Previous Move", "Next Move",
+                           "Last Position"}));
     EXPECT_EQ(item(g, "newGame")->shortcut(), QKeySequence(QKeySequence::New));
     EXPECT_EQ(item(g, "undo")->shortcut(), QKeySequence(QKeySequence::Undo));
     // Spelt out: the platform's Save As key is empty on plain window managers.
