@@ -59,6 +59,8 @@ void EvalBar::paintEvent(QPaintEvent*) {
     p.setPen(QColor(128, 128, 128));
     const int middle = span.top() + span.height() / 2;
     p.drawLine(span.left(), middle, span.right(), middle);
+    p.setPen(QColor(90, 90, 90));
+    p.drawRect(span.adjusted(0, 0, -1, -1));
     // The score without its sign at the edge of the side ahead, in the colour
     // that shows there.
     QFont font = p.font();

@@ -48,6 +48,8 @@ LinesPane::LinesPane(QWidget* parent) : QWidget(parent) {
     text->setReadOnly(true);
     text->setFocusPolicy(Qt::NoFocus);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line longer than the pane runs off its edge; the tooltip has them whole.
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setFixedHeight(text->fontMetrics().lineSpacing() * MAX_LINES + 12);
     auto* view = new QLabel(QStringLiteral("Scores in pawns from White's side, as on the bar beside the board"), this);
     view->setObjectName(QStringLiteral("liveView"));
@@ -72,6 +74,7 @@ void LinesPane::show(const LiveLines& found) {
                     .arg(QString::fromStdString(line.text));
     }
     text->setPlainText(rows.join(QLatin1Char('\n')));
+    text->setToolTip(rows.join(QLatin1Char('\n')));
     if (found.lines().empty()) return say(QStringLiteral("Searching ..."));
     note->setText(QStringLiteral("depth %1, %2 nodes, %3 nodes/s")
                       .arg(found.lines().front().depth)

@@ -100,6 +100,22 @@ TEST_F(Live, ShowsLinesBarAndArrowsAndFollowsEveryStepFirst) {
         {MoveFunctions::getFrom(best.moves[0]), MoveFunctions::getTo(best.moves[0])}};
     EXPECT_EQ(view().bestMoves(), arrow);
 
+    // TAVRIN_LIVE_SCREENSHOT=docs/live-analysis.png takes the README's
+    // picture: three lines of one iteration at depth 12 or more.
+    if (const char* path = std::getenv("TAVRIN_LIVE_SCREENSHOT")) {
+        const int before = g.runner().current();
+        part<QSpinBox>(g, "liveLineCount")->setValue(3);
+        g.resize(1100, 760);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto& lines = g.live().found().lines();
+            return g.runner().current() > before && lines.size() == 3 && lines[0].depth >= 12 &&
+                   lines[2].depth == lines[0].depth;
+        }, 60000));
+        QTest::qWait(100);
+        EXPECT_TRUE(g.grab().toImage().save(path));
+        part<QSpinBox>(g, "liveLineCount")->setValue(1);
+    }
+
     // Each step: nothing of the old position shown a moment longer, a new
     // search at once, and its first report shown is of the new position.
     for (const char* step : {"previousMove", "previousMove", "nextMove", "firstPosition", "lastPosition"}) {
@@ -115,11 +131,14 @@ TEST_F(Live, ShowsLinesBarAndArrowsAndFollowsEveryStepFirst) {
         EXPECT_GT(shownReports, reports);
     }
 
-    // It plays nothing, however long it thinks, and switched off it stops.
+    // It plays nothing, however long it thinks, and switched off it stops;
+    // the space bar is the window's wherever the keyboard's focus is.
     QTest::qWait(300);
     EXPECT_EQ(board.recordedPlies(), 6);
     EXPECT_TRUE(g.live().searching());
-    QTest::keyClick(&g, Qt::Key_Space);
+    QWidget* focused = statusLog(g);
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Space);
     EXPECT_FALSE(g.live().on());
     EXPECT_FALSE(g.runner().running());
     EXPECT_FALSE(item(g, "liveAnalysis")->isChecked());
