@@ -667,3 +667,26 @@ TEST(ChosenStrength, BoundsEveryGo) {
         }
     }
 }
+
+// A chosen strength is one player at every thread count: the weakest level
+// takes a mate in one every time, with eight threads as with one.
+TEST(ChosenStrength, TheSamePlayerAtEveryThreadCount) {
+    for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        EngineProcess e;
+        startUci(e);
+        e.send(std::string("setoption name Threads value ") + threads);
+        e.send("setoption name UCI_LimitStrength value true");
+        e.send("setoption name UCI_Elo value 1000");
+        for (int i = 0; i < 30; ++i) {
+            e.send("position fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+            e.send("go movetime 1000");
+            const auto lines = e.readUntil("bestmove ");
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines.back(), "bestmove h5f7") << "search " << i;
+            for (const std::string& line : lines) EXPECT_NE(line.rfind("info depth 1 ", 0), 0u) << line;
+        }
+        e.send("quit");
+        EXPECT_EQ(e.exitStatus(), 0);
+    }
+}

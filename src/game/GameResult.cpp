@@ -1,7 +1,5 @@
 #include "game/GameResult.h"
 
-#include <bit>
-
 #include "board/Board.h"
 #include "board/GameEnd.h"
 
@@ -9,16 +7,9 @@ namespace {
 std::string sideName(int side) { return side == Side::WHITE ? "White" : "Black"; }
 }  // namespace
 
-bool GameResult::canMate(const Board& board, int side) {
-    const int o = side == Side::WHITE ? 0 : 6;
-    const auto& pb = board.pieceBoard;
-    if (pb[o + Piece::PAWN] | pb[o + Piece::ROOK] | pb[o + Piece::QUEEN]) return true;
-    return std::popcount(pb[o + Piece::BISHOP] | pb[o + Piece::KNIGHT]) >= 2;
-}
-
 void GameResult::flagFell(const Board& board, int side) {
     const int other = -side;
-    const bool draw = !canMate(board, other);
+    const bool draw = !GameEnd::canMate(board, other);
     timeText = draw ? "Draw: " + sideName(side) + "'s time ran out and " + sideName(other) + " cannot mate"
                     : sideName(side) + " lost on time";
     token = draw ? "1/2-1/2" : side == Side::WHITE ? "0-1" : "1-0";

@@ -10,11 +10,6 @@ class Board;
 
 class GameResult {
 public:
-    // Whether side (-1 White, 1 Black) has mating material: a pawn, a rook or
-    // a queen, or two minor pieces. A lone king, or a king and one bishop or
-    // knight, cannot force mate; such a side's win on time is a draw.
-    static bool canMate(const Board& board, int side);
-
     // side's flag fell in the board's position.
     void flagFell(const Board& board, int side);
     // The game goes on from a position before the flag fell.

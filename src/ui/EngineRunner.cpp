@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <algorithm>
 
-#include "search/SearchLimits.h"
+#include "driver/UciOptions.h"
 #include "search/TransTable.h"
 
 EngineRunner::EngineRunner(SearchPool& e, QObject* parent) : QObject(parent), engine(e) {
@@ -22,7 +22,8 @@ EngineRunner::~EngineRunner() {
 int EngineRunner::threadsFor(int count) {
     if (count > 0) return count;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, SearchLimits::MAX_THREADS);
+    const UciOptions::Row& threads = UciOptions::option("Threads");
+    return std::clamp(cores, threads.lowest, threads.highest);
 }
 
 int EngineRunner::tableMegabytes() const {
