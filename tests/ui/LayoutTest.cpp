@@ -1,6 +1,6 @@
 // The window's layout: at a small size the standing line and the last moves
-// stay in sight, and the board keeps its size and place when a review or an
-// analysis shows.
+// stay in sight, and the board keeps its size and place when a review, an
+// analysis or a live analysis shows.
 
 #include "WindowFixture.h"
 
@@ -56,6 +56,12 @@ TEST_F(Layout, TheBoardKeepsItsSizeAndPlaceWhenAReviewOrAnAnalysisShows) {
     QTest::qWait(50);
     ASSERT_TRUE(graph(g)->isVisible());
     EXPECT_EQ(where(), before);
+    // Live analysis: its pane beside, its bar in the room kept for it.
+    item(g, "liveAnalysis")->trigger();
+    QTest::qWait(50);
+    ASSERT_TRUE(part<QWidget>(g, "evalBar")->isVisible());
+    EXPECT_EQ(where(), before);
+    item(g, "liveAnalysis")->trigger();
 }
 
 }  // namespace
