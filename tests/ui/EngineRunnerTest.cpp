@@ -5,6 +5,7 @@
 // sanitizer too.
 
 #include <QSignalSpy>
+#include <set>
 
 #include "WindowFixture.h"
 
@@ -64,6 +65,45 @@ TEST_F(EngineRunnerTest, AStoppedSearchLeavesNothingAndAHurriedOnePlaysItsBest) 
     runner.start({2, SearchLimits::NO_TIME_LIMIT, 0, false});
     EXPECT_EQ(engine.shared.HASHSIZE, TransTable::bucketsForMegabytes(16));
     ASSERT_TRUE(QTest::qWaitFor([&] { return moves.count() == 2; }, 20000));
+}
+
+// A live analysis searches a copy of the position it is given, MultiPV lines
+// in full, until it is stopped: the position given and the game board may
+// change meanwhile, and only a search of the game board holds the board.
+TEST_F(EngineRunnerTest, AnAnalysisSearchesACopyOfItsPositionUntilStopped) {
+    const char* italian = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    Board shown;
+    shown.acceptFen(italian);
+    EngineRunner runner(engine);
+    QSignalSpy reports(&runner, &EngineRunner::reported);
+    QSignalSpy moves(&runner, &EngineRunner::finished);
+    runner.chooseThreads(2);
+    const int id = runner.analyse(shown, 3);
+    EXPECT_TRUE(runner.running());
+    EXPECT_FALSE(runner.searchingGame());
+    shown.acceptFen("8/8/8/4k3/8/8/3QK3/8 w - - 0 1");
+    ASSERT_TRUE(writer.acceptMoves("d2d4 d7d5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.count() >= 12; }, 60000));
+    Board position;
+    position.acceptFen(italian);
+    std::set<int> places;
+    int longest = 0;  // whole lines: the analysis mode's
+    for (const QList<QVariant>& r : reports) {
+        EXPECT_EQ(r[0].toInt(), id);
+        const SearchInfo info = r[1].value<SearchInfo>();
+        places.insert(info.multiPV);
+        longest = std::max(longest, info.pvLength);
+        EXPECT_NE(HistoryWriter::uciMove(position, HistoryWriter::getUCIMove(info.pv[0])), 0);
+    }
+    EXPECT_EQ(places, (std::set<int>{1, 2, 3}));
+    EXPECT_GE(longest, 4);
+    EXPECT_TRUE(runner.running());  // no limit of its own
+    runner.stop();
+    EXPECT_EQ(moves.count(), 0);
+    EXPECT_EQ(board.recordedPlies(), 2);
+    runner.start({2, SearchLimits::NO_TIME_LIMIT, 0, false});
+    EXPECT_TRUE(runner.searchingGame());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moves.count() == 1; }, 20000));
 }
 
 }  // namespace
