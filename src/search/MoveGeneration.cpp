@@ -7,6 +7,7 @@
 
 #include <bit>
 
+#include "board/Lines.h"
 #include "search/Engine.h"
 #include "search/SEE.h"
 
@@ -27,20 +28,6 @@ inline int popLowest(Bitboard& b) {
     return s;
 }
 
-// Squares strictly between a and b on a shared line, 0 when they share none.
-Bitboard between(int a, int b) {
-    using namespace Global;
-    const Bitboard target = set_Mask[b];
-    if (plus1[a] & target) return plus1[a] & minus1[b];
-    if (minus1[a] & target) return minus1[a] & plus1[b];
-    if (plus8[a] & target) return plus8[a] & minus8[b];
-    if (minus8[a] & target) return minus8[a] & plus8[b];
-    if (plus9[a] & target) return plus9[a] & minus9[b];
-    if (minus9[a] & target) return minus9[a] & plus9[b];
-    if (plus7[a] & target) return plus7[a] & minus7[b];
-    if (minus7[a] & target) return minus7[a] & plus7[b];
-    return 0;
-}
 }  // namespace
 
 void Engine::sortNonCaps(int start, int end, int32_t* moves) {
@@ -337,7 +324,7 @@ int Engine::checkEscapes(int32_t* moves) {
         }
         // Step into the line of a checking slider.
         if (sliderCheck) {
-            for (Bitboard between_ = between(k, c); between_;) {
+            for (Bitboard between_ = Lines::between[k][c]; between_;) {
                 const int to = popLowest(between_);
                 for (Bitboard f = b.getMovesTo(to) & own; f;) {
                     const int from = popLowest(f);
@@ -388,7 +375,7 @@ Bitboard Engine::pinnedPieces(int side) const {
                        (Board::bishopAttacks(k, enemy) & (b.pieceBoard[e + BISHOP] | b.pieceBoard[e + QUEEN]));
     Bitboard pinned = 0;
     while (snipers) {
-        const Bitboard blockers = between(k, popLowest(snipers)) & b.bitboard;
+        const Bitboard blockers = Lines::between[k][popLowest(snipers)] & b.bitboard;
         if (blockers && !(blockers & (blockers - 1))) pinned |= blockers & own;
     }
     return pinned;
