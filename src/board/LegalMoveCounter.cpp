@@ -43,42 +43,52 @@ int LegalMoveCounter::countFor(const Board& b) {
     // The squares from which an enemy pawn would attack the king.
     const Bitboard pawnChecks = white ? Chess::WhitePawnAttackBoard[k] : Chess::BlackPawnAttackBoard[k];
 
-    const Bitboard checkers = (Chess::KnightMoveBoard[k] & pb[e + KNIGHT]) | (pawnChecks & enemyPawns) |
-                              (Board::bishopAttacks(k, occ) & enemyDiagonal) |
-                              (Board::rookAttacks(k, occ) & enemyStraight);
+    // Enemy sliders on the king's lines, which alone can check it along them or
+    // pin a piece there; the look-ups are spared when there are none.
+    const Bitboard diagonalSnipers = Lines::diagonals[k] & enemyDiagonal;
+    const Bitboard straightSnipers = Lines::straights[k] & enemyStraight;
+    Bitboard checkers = (Chess::KnightMoveBoard[k] & pb[e + KNIGHT]) | (pawnChecks & enemyPawns);
+    if (diagonalSnipers) checkers |= Board::bishopAttacks(k, occ) & diagonalSnipers;
+    if (straightSnipers) checkers |= Board::rookAttacks(k, occ) & straightSnipers;
 
     // The king may go where no enemy piece attacks, once it has left its square:
-    // a slider's line runs on behind the king. The leapers' and pawns' squares
-    // come as one board; sliders are asked square by square, for the few squares
-    // left.
+    // a slider's line runs on behind the king. Castling asks the same of the
+    // squares the king crosses and lands on, and only out of check.
     Bitboard leaperAttacks = Chess::KingMoveBoard[std::countr_zero(pb[e + KING])];
     if constexpr (white)
         leaperAttacks |= ((enemyPawns & ~FILE_A) >> 9) | ((enemyPawns & ~FILE_H) >> 7);
     else
         leaperAttacks |= ((enemyPawns & ~FILE_A) << 7) | ((enemyPawns & ~FILE_H) << 9);
     for (Bitboard f = pb[e + KNIGHT]; f; f &= f - 1) leaperAttacks |= Chess::KnightMoveBoard[std::countr_zero(f)];
+
+    constexpr int home = white ? 4 : 60;
+    constexpr Bitboard kingSidePath = Bitboard{3} << (home + 1);   // f and g
+    constexpr Bitboard queenSidePath = Bitboard{3} << (home - 2);  // c and d
+    constexpr Bitboard queenSideEmpty = Bitboard{7} << (home - 3);  // b, c and d
+    const int rights = white ? b.wCastle : b.bCastle;
+    const bool kingSide = !checkers && (rights == 7 || rights == 2) && !(occ & kingSidePath);
+    const bool queenSide = !checkers && (rights == 7 || rights == 3) && !(occ & queenSideEmpty);
+    const Bitboard kingTo = Chess::KingMoveBoard[k] & ~own;
+    Bitboard toTest = kingTo | (kingSide ? kingSidePath : 0) | (queenSide ? queenSidePath : 0);
+    toTest &= ~leaperAttacks;
+    // The enemy sliders that share a line with a square to test, and what they
+    // attack with the king gone.
+    Bitboard diagonalReach = 0, straightReach = 0;
+    for (Bitboard t = toTest; t; t &= t - 1) {
+        diagonalReach |= Lines::diagonals[std::countr_zero(t)];
+        straightReach |= Lines::straights[std::countr_zero(t)];
+    }
     const Bitboard withoutKing = occ ^ bit(k);
-    auto safe = [&](int s) {
-        return !(Board::bishopAttacks(s, withoutKing) & enemyDiagonal) &&
-               !(Board::rookAttacks(s, withoutKing) & enemyStraight);
-    };
-    int n = 0;
-    for (Bitboard t = Chess::KingMoveBoard[k] & ~own & ~leaperAttacks; t; t &= t - 1) n += safe(std::countr_zero(t));
+    Bitboard attacked = leaperAttacks;
+    for (Bitboard f = enemyDiagonal & diagonalReach; f; f &= f - 1)
+        attacked |= Board::bishopAttacks(std::countr_zero(f), withoutKing);
+    for (Bitboard f = enemyStraight & straightReach; f; f &= f - 1)
+        attacked |= Board::rookAttacks(std::countr_zero(f), withoutKing);
+
+    int n = std::popcount(kingTo & ~attacked);
     // In double check only the king moves.
     if (checkers & (checkers - 1)) return n;
-
-    // Castling: the right, the squares between king and rook empty, and the
-    // king neither in check nor passing or landing on an attacked square.
-    if (!checkers) {
-        const int rights = white ? b.wCastle : b.bCastle;
-        const int home = white ? 4 : 60;
-        if ((rights == 7 || rights == 2) && !(occ & (bit(home + 1) | bit(home + 2))) &&
-            !(leaperAttacks & (bit(home + 1) | bit(home + 2))) && safe(home + 1) && safe(home + 2))
-            ++n;
-        if ((rights == 7 || rights == 3) && !(occ & (bit(home - 1) | bit(home - 2) | bit(home - 3))) &&
-            !(leaperAttacks & (bit(home - 1) | bit(home - 2))) && safe(home - 1) && safe(home - 2))
-            ++n;
-    }
+    n += (kingSide && !(attacked & kingSidePath)) + (queenSide && !(attacked & queenSidePath));
 
     // Where the other pieces may go: anywhere but onto their own in peace, onto
     // the checker or between it and the king in check.
@@ -88,8 +98,10 @@ int LegalMoveCounter::countFor(const Board& b) {
     // enemy's pieces on the board, a slider's line to the king holds nothing of
     // the enemy's; one own piece on it is pinned.
     Bitboard pinned = 0;
-    for (Bitboard s = (Board::bishopAttacks(k, enemy) & enemyDiagonal) | (Board::rookAttacks(k, enemy) & enemyStraight);
-         s; s &= s - 1) {
+    Bitboard snipers = 0;
+    if (diagonalSnipers) snipers |= Board::bishopAttacks(k, enemy) & diagonalSnipers;
+    if (straightSnipers) snipers |= Board::rookAttacks(k, enemy) & straightSnipers;
+    for (Bitboard s = snipers; s; s &= s - 1) {
         const Bitboard shield = Lines::between[k][std::countr_zero(s)] & occ;
         if (!(shield & (shield - 1))) pinned |= shield;
     }

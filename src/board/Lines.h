@@ -49,4 +49,17 @@ inline constexpr detail::Table between = detail::makeBetween();
 // 0 when they share none or a == b.
 inline constexpr detail::Table through = detail::makeThrough();
 
+// The diagonals and the rank and file through a square, the square excluded:
+// where a bishop or a rook on an empty board would go.
+inline constexpr Global::detail::Table64 diagonals = [] {
+    Global::detail::Table64 t{};
+    for (int s = 0; s < 64; ++s) t[s] = Global::plus9[s] | Global::minus9[s] | Global::plus7[s] | Global::minus7[s];
+    return t;
+}();
+inline constexpr Global::detail::Table64 straights = [] {
+    Global::detail::Table64 t{};
+    for (int s = 0; s < 64; ++s) t[s] = Global::plus1[s] | Global::minus1[s] | Global::plus8[s] | Global::minus8[s];
+    return t;
+}();
+
 }  // namespace Lines
