@@ -46,7 +46,7 @@ void Engine::sortNonCaps(int start, int end, int32_t* moves) {
     }
 }
 
-template <int S>
+template <int S, bool Keyed>
 int Engine::quietMoves(int32_t* moves, int n) {
     constexpr bool white = S == Side::WHITE;
     constexpr int o = white ? 0 : 6;  // piece code offset of the side
@@ -57,7 +57,7 @@ int Engine::quietMoves(int32_t* moves, int n) {
 
     auto add = [&](int to, int from, int piece, int type, int key) {
         moves[n] = makeMove(to, from, piece, -1, type, QUIET_VALUE);
-        moveOrder[n] = key;
+        if constexpr (Keyed) moveOrder[n] = key;
         ++n;
     };
 
@@ -136,13 +136,13 @@ int Engine::quietMoves(int32_t* moves, int n) {
 }
 
 int Engine::getMoves(int side, int32_t* moves, int start) {
-    const int end = side == Side::WHITE ? quietMoves<Side::WHITE>(moves, start)
-                                        : quietMoves<Side::BLACK>(moves, start);
+    const int end = side == Side::WHITE ? quietMoves<Side::WHITE, true>(moves, start)
+                                        : quietMoves<Side::BLACK, true>(moves, start);
     sortNonCaps(start, end, moves);
     return end;
 }
 
-template <int S>
+template <int S, bool Keyed>
 int Engine::captureMoves(int32_t* moves) {
     constexpr bool white = S == Side::WHITE;
     constexpr int o = white ? 0 : 6;
@@ -154,6 +154,8 @@ int Engine::captureMoves(int32_t* moves) {
     constexpr Bitboard lastRank = white ? Global::rankMasks[7] : Global::rankMasks[0];
     int n = 0;
 
+    // The ordering value of a capture: the victim's worth and the mover's bonus.
+    auto captureValue = [](int captured, int bonus) { return Keyed ? Global::mvvValues[captured] + bonus : 0; };
     // Under-promotions first with value 0, the queen last with the top value.
     auto promotions = [&](int to, int from, int captured) {
         moves[n++] = makeMove(to, from, o + PAWN, captured, MoveType::PROMOTE_BISHOP, 0);
@@ -172,7 +174,7 @@ int Engine::captureMoves(int32_t* moves) {
             } else {
                 const int captured = squares[to];
                 moves[n++] = makeMove(to, from, o + PAWN, captured, MoveType::ORDINARY,
-                                      Global::mvvValues[captured] + 4);
+                                      captureValue(captured, 4));
             }
         }
     };
@@ -202,7 +204,7 @@ int Engine::captureMoves(int32_t* moves) {
                 const int to = popLowest(t);
                 const int captured = squares[to];
                 moves[n++] = makeMove(to, from, piece, captured, MoveType::ORDINARY,
-                                      Global::mvvValues[captured] + bonus);
+                                      captureValue(captured, bonus));
             }
         }
     };
@@ -215,7 +217,7 @@ int Engine::captureMoves(int32_t* moves) {
 }
 
 int Engine::getCaptures(int side, int32_t* moves) {
-    const int n = side == Side::WHITE ? captureMoves<Side::WHITE>(moves) : captureMoves<Side::BLACK>(moves);
+    const int n = side == Side::WHITE ? captureMoves<Side::WHITE, true>(moves) : captureMoves<Side::BLACK, true>(moves);
     // Insertion sort: short lists, mostly in order already.
     for (int i = 1; i < n; ++i) {
         const int32_t m = moves[i];
@@ -226,7 +228,7 @@ int Engine::getCaptures(int side, int32_t* moves) {
     return n;
 }
 
-template <int S>
+template <int S, bool Keyed>
 int Engine::checkEscapes(int32_t* moves) {
     constexpr bool white = S == Side::WHITE;
     constexpr int o = white ? 0 : 6;
@@ -240,10 +242,11 @@ int Engine::checkEscapes(int32_t* moves) {
 
     auto add = [&](int to, int from, int piece, int captured, int type, int key) {
         moves[n] = makeMove(to, from, piece, captured, type, 0);
-        moveOrder[n] = key;
+        if constexpr (Keyed) moveOrder[n] = key;
         ++n;
     };
     auto captureKey = [&](int to, int from, int passant) {
+        if constexpr (!Keyed) return 0;
         const int see = SEE::getSEE(b, S, to, from, passant);
         return see >= 0 ? see + ESCAPE_BONUS : 0;
     };
@@ -338,7 +341,7 @@ int Engine::checkEscapes(int32_t* moves) {
 }
 
 int Engine::getCheckEscapes(int side, int32_t* moves) {
-    const int n = side == Side::WHITE ? checkEscapes<Side::WHITE>(moves) : checkEscapes<Side::BLACK>(moves);
+    const int n = side == Side::WHITE ? checkEscapes<Side::WHITE, true>(moves) : checkEscapes<Side::BLACK, true>(moves);
     sortNonCaps(0, n, moves);
     return n;
 }
@@ -346,8 +349,10 @@ int Engine::getCheckEscapes(int side, int32_t* moves) {
 int Engine::generate(int side, bool check, int32_t* moves, bool ordered) {
     if (ordered) return check ? getCheckEscapes(side, moves) : getMoves(side, moves, getCaptures(side, moves));
     if (side == Side::WHITE)
-        return check ? checkEscapes<Side::WHITE>(moves) : quietMoves<Side::WHITE>(moves, captureMoves<Side::WHITE>(moves));
-    return check ? checkEscapes<Side::BLACK>(moves) : quietMoves<Side::BLACK>(moves, captureMoves<Side::BLACK>(moves));
+        return check ? checkEscapes<Side::WHITE, false>(moves)
+                     : quietMoves<Side::WHITE, false>(moves, captureMoves<Side::WHITE, false>(moves));
+    return check ? checkEscapes<Side::BLACK, false>(moves)
+                 : quietMoves<Side::BLACK, false>(moves, captureMoves<Side::BLACK, false>(moves));
 }
 
 int Engine::getHashMoves(int index, int32_t* dst) const {
