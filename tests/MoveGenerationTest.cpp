@@ -434,4 +434,6 @@ TEST(LegalMoveCounter, AgreesWithTheGeneratorsLegalMoves) {
         EXPECT_GT(cases, 25);  // double checks and refused en passant captures are the rarest, near 40
 }
 
-TEST(Slow, PerftReferenceCountsDeep) { runPerftFile(2'000'001, 200'000'000); }
+// The deepest counts, the start position's 3.2 and the middlegame's 8.0 billion
+// leaves among them, take about forty seconds in a Release build.
+TEST(Slow, PerftReferenceCountsDeep) { runPerftFile(2'000'001, 10'000'000'000); }
