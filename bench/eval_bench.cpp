@@ -25,7 +25,7 @@
 
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace {
 std::atomic<int64_t> allocations{0};
@@ -56,7 +56,8 @@ const char* const STARTS[] = {
 // Random games, captures preferred so that they run into endgames too.
 std::vector<Game> makeGames(int count, int plies) {
     Board b;
-    Engine e(b);
+    SearchPool pool(b);
+    Engine& e = pool.main();
     std::mt19937 rng(1234567);
     int32_t moves[Global::MAX_MOVES];
     std::vector<Game> games;

@@ -12,7 +12,8 @@
 #include "board/Squares.h"
 #include "board/Text.h"
 #include "notation/HistoryWriter.h"
-#include "search/Engine.h"
+#include "search/MoveOrder.h"
+#include "search/SearchPool.h"
 
 namespace {
 using MoveFunctions::makeMove;
@@ -143,9 +144,9 @@ TEST(Tables, DiagonalsRaysAndMasks) {
     EXPECT_EQ(Global::wKingMask[0], 0x070707u);
     EXPECT_EQ(Global::wKingMask[7], 0xE0E0E0u);
     EXPECT_EQ(Global::bKingMask[4], squares({"d6", "e6", "f6", "d7", "e7", "f7", "d8", "e8", "f8"}));
-    EXPECT_EQ(Global::bKnightVals[sq("c5")], 7);
-    EXPECT_EQ(Global::wKnightVals[sq("c4")], 7);
-    EXPECT_EQ(Global::bishopVals[sq("d4")], 14);
+    EXPECT_EQ(MoveOrder::bKnightVals[sq("c5")], 7);
+    EXPECT_EQ(MoveOrder::wKnightVals[sq("c4")], 7);
+    EXPECT_EQ(MoveOrder::bishopVals[sq("d4")], 14);
 }
 
 TEST(Tables, MagicLookupsMatchLineWalking) {
@@ -292,7 +293,8 @@ TEST(Board, MakeAndUnmakeSpecialMoves) {
 // with keys computed from scratch.
 TEST(Board, RandomGamesRestoreExactly) {
     auto b = std::make_unique<LoggedBoard>();
-    Engine engine(*b);
+    SearchPool pool(*b);
+    Engine& engine = pool.main();
     std::mt19937 rng(12345);
     for (int game = 0; game < 20; ++game) {
         b->newGame();
@@ -351,7 +353,8 @@ TEST(Board, CopyPlaysAsTheOriginal) {
     EXPECT_EQ(copy->pliesLeft(), game->pliesLeft());
 
     // The shuffle again repeats the game's positions on both boards, then random play.
-    Engine engine(*game);
+    SearchPool pool(*game);
+    Engine& engine = pool.main();
     std::mt19937 rng(4242);
     std::vector<int32_t> played;
     for (int ply = 0; ply < 60; ++ply) {

@@ -47,7 +47,8 @@ const std::vector<std::string> BANNER = {"plus 7 is 4328785920", "id name Tavrin
                                          "option name MultiPV type spin default 1 min 1 max 64",
                                          "option name UCI_AnalyseMode type check default false",
                                          "option name UCI_LimitStrength type check default false",
-                                         "option name UCI_Elo type spin default 1900 min 1000 max 1900", "uciok"};
+                                         "option name UCI_Elo type spin default 1900 min 1000 max 1900",
+                                         "option name Clear Hash type button", "uciok"};
 
 std::vector<std::string> afterBanner(const EngineRun& run) {
     if (run.lines.size() < BANNER.size()) return run.lines;
@@ -78,7 +79,8 @@ TEST(Driver, Commands) {
         {"isready\nisready \t\nstop\nuci\nquit\nisready\n", {"readyok", "readyok"}},
         {"perft 0\nperft 4\ngo perft 3\n", {"Perft value is 1", "Perft value is 197281", "Perft value is 8902"}},
         {"setoption name Move Overhead value 6000\nsetoption name MultiPV value 0\nsetoption name Move Overhead value 30\n",
-         {"info string move overhead 6000 is out of range, using 5000", "info string multipv 0 is out of range, using 1"}},
+         {"info string move overhead 6000 is out of range, using 5000", "info string move overhead is 5000",
+          "info string multipv 0 is out of range, using 1", "info string multipv is 1", "info string move overhead is 30"}},
         {"position startpos moves e2e4 e7e5\nperft 1\nposition startpos\nperft 1\n",
          {"Perft value is 29", "Perft value is 20"}},
         // The list ends at the first move that is not legal.
@@ -127,14 +129,46 @@ TEST(Driver, BoardAndEvaluationViews) {
     EXPECT_EQ(run.status, 0);
 }
 
-TEST(Driver, UnusableHashSizeKeepsTheTable) {
-    for (const char* value : {"-1", "0", "65535", "70000", "8191999"}) {
-        const EngineRun run = runEngine(std::string("uci\nsetoption name Hash value ") + value + "\nisready\nquit\n");
-        const auto out = afterBanner(run);
-        ASSERT_EQ(out.size(), 2u) << value;
-        EXPECT_EQ(out[0].rfind("info string hashsize " + std::string(value), 0), 0u) << out[0];
-        EXPECT_NE(out[0], "info string hashsize is " + std::string(value));
-        EXPECT_EQ(out[1], "readyok");
+// An option is found by its whole name in any case; every change is answered
+// with the value taken, and a value outside what the option takes is held at
+// its nearest end, said first.
+TEST(Driver, OptionsAnswerEveryChange) {
+    const struct {
+        const char* line;
+        std::vector<std::string> answer;
+    } cases[] = {
+        {"setoption name hash value 16", {"info string hashsize is 16"}},
+        {"setoption name EVALUATION TABLE value 2", {"info string evalHash is 2"}},
+        {"setoption name Pawn table value 8", {"info string pawnHash is 8"}},
+        {"setoption name Clear Hash", {"info string hash is cleared"}},
+        {"setoption name clear hash value 3", {"info string hash is cleared"}},
+        {"setoption name Hash Size value 3", {"info string command not recognized"}},
+        {"setoption name Has value 3", {"info string command not recognized"}},
+        {"setoption Hash value 3", {"info string command not recognized"}},
+        {"setoption name Ponder value true", {"info string command not recognized"}},
+        {"setoption name uci_analysemode value true", {"info string uci_analysemode is true"}},
+        {"setoption name UCI_AnalyseMode value yes", {"info string uci_analysemode takes true or false, keeping false"}},
+        // Beyond the announced 8..512: taken, as the tables always were, down to one megabyte.
+        {"setoption name Hash value 2048", {"info string hashsize is 2048"}},
+        {"setoption name Hash value 4", {"info string hashsize is 4"}},
+        {"setoption name Hash value 0", {"info string hashsize 0 is out of range, using 1", "info string hashsize is 1"}},
+        {"setoption name Hash value -1", {"info string hashsize -1 is out of range, using 1", "info string hashsize is 1"}},
+        {"setoption name Evaluation Table value 0",
+         {"info string evalHash 0 is out of range, using 1", "info string evalHash is 1"}},
+        {"setoption name Pawn Table value -3",
+         {"info string pawnHash -3 is out of range, using 1", "info string pawnHash is 1"}},
+        {"setoption name Threads value 0", {"info string threads 0 is out of range, using 1", "info string threads is 1"}},
+        {"setoption name Move Overhead value -1",
+         {"info string move overhead -1 is out of range, using 0", "info string move overhead is 0"}},
+        {"setoption name MultiPV value 65", {"info string multipv 65 is out of range, using 64", "info string multipv is 64"}},
+        {"setoption name UCI_Elo value 500", {"info string uci_elo 500 is out of range, using 1000", "info string uci_elo is 1000"}},
+        {"setoption name UCI_Elo value 3000", {"info string uci_elo 3000 is out of range, using 1900", "info string uci_elo is 1900"}},
+    };
+    for (const auto& c : cases) {
+        const EngineRun run = runEngine(std::string("uci\n") + c.line + "\nisready\nquit\n");
+        std::vector<std::string> expected = c.answer;
+        expected.push_back("readyok");
+        EXPECT_EQ(afterBanner(run), expected) << c.line;
     }
 }
 

@@ -16,7 +16,7 @@
 #include "board/Board.h"
 #include "board/Text.h"
 #include "eval/Evaluation2.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ struct Sample {
 std::vector<Sample> samplePositions() {
     std::vector<Sample> out;
     Board b;
-    Engine e(b);
+    SearchPool pool(b);
+    Engine& e = pool.main();
     std::mt19937 rng(20240611);
     int32_t moves[Global::MAX_MOVES];
     auto play = [&](int plies) {

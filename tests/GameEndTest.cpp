@@ -8,13 +8,14 @@
 #include "board/Board.h"
 #include "board/GameEnd.h"
 #include "board/Squares.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace {
 
 struct Game {
     std::unique_ptr<Board> board = std::make_unique<Board>();
-    Engine engine{*board};
+    SearchPool pool{*board};
+    Engine& engine = pool.main();
     explicit Game(const char* fen) { board->acceptFen(fen); }
     GameEnd::Outcome outcome() {
         int32_t moves[Global::MAX_MOVES];

@@ -15,7 +15,7 @@
 #include "board/LegalMoveCounter.h"
 #include "board/Text.h"
 #include "notation/HistoryWriter.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace {
 using MoveFunctions::getValue;
@@ -23,7 +23,8 @@ using MoveFunctions::moveType;
 
 struct Fixture {
     std::unique_ptr<Board> game = std::make_unique<Board>();
-    Engine engine{*game};
+    SearchPool pool{*game};
+    Engine& engine = pool.main();
     // The generators work on the engine's board; Perft, Divide and getLegalMoves
     // copy the game position onto it themselves.
     Board* board = &engine.Tavrin;

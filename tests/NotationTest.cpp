@@ -10,7 +10,7 @@
 #include "board/Board.h"
 #include "board/Text.h"
 #include "notation/HistoryWriter.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace {
 
@@ -527,7 +527,8 @@ TEST(RecordReader, RandomGamesReadBackAsPlayed) {
     };
     Board played;
     HistoryWriter record(played);
-    Engine generator(played);
+    SearchPool pool(played);
+    Engine& generator = pool.main();
     std::mt19937 rng(2026);
     int moves = 0;
     for (int game = 0; game < 2000; ++game) {

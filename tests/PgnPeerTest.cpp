@@ -22,7 +22,7 @@
 #include "notation/HistoryWriter.h"
 #include "notation/PgnReader.h"
 #include "notation/PgnWriter.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST_F(PgnPeer, ChessJsReadsEveryGameWeWrite) {
     };
     Board board;
     HistoryWriter writer(board);
-    Engine engine(board);
+    SearchPool pool(board);
+    Engine& engine = pool.main();
     std::mt19937 random(2026);
     int promotions = 0, castlings = 0, passants = 0, mates = 0;
     constexpr int GAMES = 160;
@@ -140,7 +141,8 @@ TEST_F(PgnPeer, ChessJsReadsTheClocksWeWrite) {
     // a loaded game's comment on some of the moves.
     Board board;
     HistoryWriter writer(board);
-    Engine engine(board);
+    SearchPool pool(board);
+    Engine& engine = pool.main();
     std::mt19937 random(7);
     const struct {
         int64_t base, increment;
@@ -184,7 +186,8 @@ TEST_F(PgnPeer, ChessJsReadsTheAnalysisWeWrite) {
     // marks' glyphs and a better line of one to three moves as a variation.
     Board board;
     HistoryWriter writer(board);
-    Engine engine(board);
+    SearchPool pool(board);
+    Engine& engine = pool.main();
     std::mt19937 random(11);
     for (int g = 0; g < 6; ++g) {
         board.acceptFen(g % 2 == 0 ? FenWriter::START : "r3k2r/pPpp1ppp/8/3Pp3/8/8/PPP2PPP/R3K2R w KQkq e6 0 12");

@@ -14,7 +14,7 @@ namespace {
 constexpr int W = Side::WHITE, B = Side::BLACK;
 
 constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-int packed(int code, const char* square) { return Global::SEEvalues[code] * 64 + sq(square); }
+int packed(int code, const char* square) { return SEE::SEEvalues[code] * 64 + sq(square); }
 
 // Rooks, knights and bishops by several routes, with the kings out of the way.
 const char* const PINS = "3r3k/b7/3R1p2/2B1P3/rR1K1N1q/2N1P3/3Q4/r2r2b1 w - - 0 1";
@@ -200,7 +200,7 @@ TEST(SEETest, AgreesWithBoardWalksOnEverySquarePair) {
                 if (unitStep(to, from, df, dr)) {
                     const int s = firstPiece(board, from, df, dr);
                     if (s >= 0 && slidesAlong(board.piece_in_square[s], df != 0 && dr != 0))
-                        expected = Global::SEEvalues[board.piece_in_square[s]] * 64 + s;
+                        expected = SEE::SEEvalues[board.piece_in_square[s]] * 64 + s;
                     ASSERT_EQ(h, expected) << "to " << to << " from " << from;
                 } else if (to == from) {
                     ASSERT_TRUE(h == -1 || (h >= 5 * 64 && h < 61 * 64)) << h;
@@ -252,8 +252,8 @@ TEST(SEETest, EveryCaptureLiesBetweenItsFirstTwoOutcomes) {
                     continue;
                 const int side = Piece::colour(p) == 0 ? W : B;
                 const int v = SEE::getSEE(board, side, to, from, -1);
-                EXPECT_LE(v, Global::SEEvalues[victim]) << to << " " << from;
-                EXPECT_GE(v, Global::SEEvalues[victim] - Global::SEEvalues[p]) << to << " " << from;
+                EXPECT_LE(v, SEE::SEEvalues[victim]) << to << " " << from;
+                EXPECT_GE(v, SEE::SEEvalues[victim] - SEE::SEEvalues[p]) << to << " " << from;
             }
         }
     }

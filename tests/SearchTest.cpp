@@ -9,28 +9,40 @@
 #include <thread>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
+#include "driver/UciInfo.h"
 #include "search/BusyMoves.h"
-#include "search/Engine.h"
 #include "search/SearchLimits.h"
+#include "search/SearchPool.h"
 
 namespace {
+// The reports of a search as the driver words them.
+struct InfoLines : SearchOwner {
+    std::vector<std::string> lines;
+    void info(const SearchInfo& i) override { lines.push_back(UciInfo::line(i, false)); }
+};
+
 struct Searcher {
     std::unique_ptr<Board> board = std::make_unique<Board>();
     HistoryWriter writer{*board};
-    Engine engine{*board};
-    std::vector<std::string> info;
+    SearchPool pool{*board};
+    Engine& engine = pool.main();
+    InfoLines reports;
+    std::vector<std::string>& info = reports.lines;
     explicit Searcher(const char* fen = nullptr) {
         board->newGame();
         if (fen) board->acceptFen(fen);
-        engine.onInfo = [this](const std::string& line) { info.push_back(line); };
     }
     // Searches and plays the move found, as the driver does.
     std::string go(int depth, int time = 9999999) {
-        const int32_t best = engine.search(false, depth, time);
+        SearchRequest request;
+        request.depth = depth;
+        request.moveTime = time;
+        const int32_t best = pool.search(request, &reports);
         if (best != 0) board->makeMove(best, true, true);
         return HistoryWriter::getUCIMove(best);
     }
@@ -80,13 +92,15 @@ TEST(Search, DepthLimitsAndTime) {
         EXPECT_EQ(s.info[0].rfind("info depth 2 score cp ", 0), 0u) << s.info[0];
         EXPECT_EQ(move.size(), 4u);
     }
-    // With no time the first node stops the search; the first root move searched is played.
-    Searcher s;
+    // With no time the first iteration is still searched whole, and its best
+    // move played; the next one stops at its first node.
+    Searcher s, two;
     const std::string move = s.go(49, 0);
-    EXPECT_EQ(s.info.size(), 1u);
-    EXPECT_EQ(s.info[0].rfind("info depth 1 ", 0), 0u) << s.info[0];
+    ASSERT_FALSE(s.info.empty());
+    EXPECT_EQ(s.info[0], "info depth 2 score cp 10 nodes 122 pv d2d4");
+    EXPECT_EQ(s.info.back().rfind("info depth 2 ", 0), 0u) << s.info.back();
     EXPECT_EQ(s.board->recordedPlies(), 1);
-    EXPECT_FALSE(move.empty());
+    EXPECT_EQ(move, two.go(2));
 }
 
 // Tactics with one clearly best move.
@@ -107,7 +121,7 @@ TEST(Search, Tactics) {
     for (const int threads : {1, 4}) {
         for (const Case& c : cases) {
             Searcher s(c.fen);
-            s.engine.setThreads(threads);
+            s.pool.setThreads(threads);
             EXPECT_EQ(s.go(c.depth), c.best) << c.fen << " with " << threads << " threads";
         }
     }
@@ -215,20 +229,23 @@ TEST(Search, SeesTheGameRepetitions) {
 // evaluation caches; an engine that is gone is no longer told.
 TEST(Search, NewGameClearsTheEngineTables) {
     Board game;
-    { Engine gone(game); }
-    Engine kept(game);
+    { SearchPool gone(game); }
+    SearchPool kept(game);
     kept.resizeHash(1024);
-    kept.evaluation.resizeEvalHash(4096);
-    kept.evaluation.resizePawnHash(4096);
+    kept.resizeEvalHash(4096);
+    kept.resizePawnHash(4096);
+    const Evaluation2& evaluation = kept.main().evaluation;
     auto filled = [&] {
         int n = 0;
         for (int i = 0; i < 8 * kept.shared.HashTable->getSize(); ++i) n += kept.shared.HashTable->words()[i] != 0;
-        for (int i = 0; i < kept.evaluation.EvalTable.getSize(); ++i) n += kept.evaluation.EvalTable[i].key != 0;
-        for (int i = 0; i < kept.evaluation.PawnTable.getSize(); ++i) n += kept.evaluation.PawnTable[i].key != 0;
+        for (int i = 0; i < evaluation.EvalTable.getSize(); ++i) n += evaluation.EvalTable[i].key != 0;
+        for (int i = 0; i < evaluation.PawnTable.getSize(); ++i) n += evaluation.PawnTable[i].key != 0;
         return n;
     };
     game.newGame();
-    kept.search(false, 3, SearchLimits::NO_TIME_LIMIT);
+    SearchRequest request;
+    request.depth = 3;
+    kept.search(request);
     EXPECT_GT(filled(), 0);
     game.newGame();
     EXPECT_EQ(filled(), 0);
@@ -276,37 +293,55 @@ TEST(Search, TheOtherSideToMoveIsAnotherPosition) {
 // search on a worker, stopped from another thread through its input, tables and
 // thread counts changed between searches. Run under the thread sanitizer too.
 TEST(Search, HelpersStopAndChangeBetweenSearches) {
-    struct Flag : SearchInput {
+    struct Flag : SearchOwner {
         std::atomic<bool> raised{false};
         bool stopRequested() override { return raised.load(); }
     } flag;
     Searcher s("r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13");
-    s.engine.input = &flag;
-    s.engine.setThreads(4);
-    EXPECT_EQ(s.engine.threadCount(), 4);
+    s.pool.setThreads(4);
+    EXPECT_EQ(s.pool.threadCount(), 4);
     int32_t best = 0;
-    std::thread worker([&] { best = s.engine.search(true, SearchLimits::NO_DEPTH_LIMIT, 0); });
+    SearchRequest infinite;
+    infinite.infinite = true;
+    std::thread worker([&] { best = s.pool.search(infinite, &flag); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     flag.raised = true;
     worker.join();
-    EXPECT_TRUE(s.engine.stopped());
+    EXPECT_TRUE(s.pool.stopped());
     int32_t legal[Global::MAX_MOVES];
     const int n = s.engine.getLegalMoves(legal);
     for (int i = 0; i < n; ++i) legal[i] = MoveFunctions::moveOnly(legal[i]);
     EXPECT_NE(std::find(legal, legal + n, best), legal + n);
     // The summed count covers the helpers' nodes as well as the main searcher's.
-    EXPECT_GT(s.engine.allPrune(), s.engine.prune);
+    EXPECT_GT(s.pool.allPrune(), s.engine.prune);
 
     flag.raised = false;
     s.board->newGame();
-    s.engine.resizeHash(2048);
-    s.engine.resizeEvalHash(1000);
-    s.engine.setThreads(2);
-    EXPECT_EQ(s.engine.threadCount(), 2);
+    s.pool.resizeHash(2048);
+    s.pool.resizeEvalHash(1000);
+    s.pool.setThreads(2);
+    EXPECT_EQ(s.pool.threadCount(), 2);
     const std::string played = s.go(5);
     EXPECT_EQ(played, s.info.back().substr(s.info.back().rfind(' ') + 1));
-    EXPECT_FALSE(s.engine.stopped());
+    EXPECT_FALSE(s.pool.stopped());
     EXPECT_EQ(s.info.back().rfind("info depth 5 ", 0), 0u);
-    s.engine.setThreads(1);
-    EXPECT_EQ(s.engine.threadCount(), 1);
+    s.pool.setThreads(1);
+    EXPECT_EQ(s.pool.threadCount(), 1);
+}
+
+// A pool whose helper threads cannot all be started ends the ones it started,
+// says so, and searches on with one searcher (the sanitizers watch the unwinding).
+TEST(Search, AThreadThatCannotStartLeavesOneSearcher) {
+    Searcher s;
+    int started = 0;
+    const SearchThreads::Starter failsThird = [&started](std::function<void()> body) {
+        if (++started == 3) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    };
+    EXPECT_THROW(s.pool.setThreads(8, failsThird), std::system_error);
+    EXPECT_EQ(started, 3);
+    EXPECT_EQ(s.pool.threadCount(), 1);
+    EXPECT_EQ(s.go(4), Searcher().go(4));
+    s.pool.setThreads(3);
+    EXPECT_EQ(s.pool.threadCount(), 3);
 }

@@ -14,13 +14,13 @@ constexpr int AGE = 3;
 // Slot offsets that addHash chose, read back through the second key.
 int slotOf(const TransTable& t, int index, int32_t key2) {
     TransTable::Entry e;
-    return t.hasHash(index, 0, key2, e);
+    return t.hasHash(index, key2, e);
 }
 
 // The entry of the slot whose second key is key2 (which must be there).
 TransTable::Entry entryOf(const TransTable& t, int index, int32_t key2) {
     TransTable::Entry e;
-    EXPECT_NE(t.hasHash(index, 0, key2, e), TransTable::NO_MATCH);
+    EXPECT_NE(t.hasHash(index, key2, e), TransTable::NO_MATCH);
     return e;
 }
 
@@ -44,17 +44,32 @@ TEST(TransTableTest, SizeAndZeroedWords) {
 TEST(TransTableTest, RejectsSizesItCannotIndex) {
     EXPECT_THROW(TransTable(0), std::length_error);
     EXPECT_THROW(TransTable(-1), std::length_error);
-    // 2^28 buckets of 8 words need word index 2^31.
-    EXPECT_THROW(TransTable(1 << 28), std::length_error);
-    EXPECT_THROW(TransTable{std::numeric_limits<int>::max()}, std::length_error);  // braces: clang reads the parenthesised form as a declaration
+}
+
+// 2^28 buckets of 8 words (8 GB, mapped but only touched where written) need
+// word indices past 2^31: the last bucket holds its entry like the first.
+TEST(TransTableTest, IndexesTablesBeyondTwoBillionWords) {
+    std::unique_ptr<TransTable> t;
+    try {
+        t = std::make_unique<TransTable>(1 << 28);
+    } catch (const std::bad_alloc&) {
+        GTEST_SKIP() << "no 8 GB of address space here";
+    }
+    const int last = (1 << 28) - 1;
+    t->addHash(last, last, 4242, 0, 55, 9, TransTable::EXACT, 0, 1);
+    TransTable::Entry e;
+    ASSERT_EQ(t->hasHash(last, 4242, e), 0);
+    EXPECT_EQ(e.value(), 55);
+    EXPECT_EQ(e.depth(), 9);
+    EXPECT_EQ(t->hasHash(0, 4242, e), TransTable::NO_MATCH);
 }
 
 TEST(TransTableTest, FreshTableMatchesNothing) {
     TransTable t(64);
     TransTable::Entry e;
     for (int i = 0; i < 64; ++i) {
-        ASSERT_EQ(t.hasHash(i, 99, 12345, e), TransTable::NO_MATCH);
-        ASSERT_EQ(t.hasSecondHash(i, 99, 12345, e), TransTable::NO_MATCH);
+        ASSERT_EQ(t.hasHash(i, 12345, e), TransTable::NO_MATCH);
+        ASSERT_EQ(t.hasSecondHash(i, 12345, e), TransTable::NO_MATCH);
     }
     EXPECT_EQ(t.getHashCount(), 0);
 }
@@ -66,7 +81,7 @@ TEST(TransTableTest, StoresAndReadsEveryField) {
     t.addHash(9, 777, -5, move, -20000, 31, TransTable::TERMINAL, 1, 7);
 
     TransTable::Entry e;
-    ASSERT_EQ(t.hasHash(9, 777, -5, e), 0);
+    ASSERT_EQ(t.hasHash(9, -5, e), 0);
     EXPECT_EQ(e.value(), -20000);
     EXPECT_EQ(e.type(), TransTable::TERMINAL);
     EXPECT_EQ(e.depth(), 31);
@@ -147,13 +162,13 @@ TEST(TransTableTest, MatchingComparesOnlyTheSecondKey) {
     t.addHash(1, 51, 501, 0, 0, 2, TransTable::EXACT, 0, AGE);
     TransTable::Entry e;
     // A different first key with the same second key is the same position.
-    EXPECT_EQ(t.hasHash(1, 12345, 500, e), 0);
+    EXPECT_EQ(t.hasHash(1, 500, e), 0);
     EXPECT_EQ(e.depth(), 9);
-    EXPECT_EQ(t.hasHash(1, 12345, 501, e), 4);
+    EXPECT_EQ(t.hasHash(1, 501, e), 4);
     EXPECT_EQ(e.depth(), 2);
     // hasSecondHash looks at slot 1 only.
-    EXPECT_EQ(t.hasSecondHash(1, 50, 500, e), TransTable::NO_MATCH);
-    EXPECT_EQ(t.hasSecondHash(1, 51, 501, e), 4);
+    EXPECT_EQ(t.hasSecondHash(1, 500, e), TransTable::NO_MATCH);
+    EXPECT_EQ(t.hasSecondHash(1, 501, e), 4);
 }
 
 // A slot whose halves come from two different writes, as a reader on another
@@ -166,11 +181,11 @@ TEST(TransTableTest, TornSlotIsAMiss) {
     // Bucket 0's key and check with bucket 1's move and data, and the reverse.
     for (int i = 2; i < 4; ++i) std::swap(w[i], w[8 + i]);
     TransTable::Entry e;
-    EXPECT_EQ(t.hasHash(0, 50, 500, e), TransTable::NO_MATCH);
-    EXPECT_EQ(t.hasHash(1, 60, 600, e), TransTable::NO_MATCH);
-    EXPECT_EQ(t.hasHash(0, 50, 600, e), TransTable::NO_MATCH);
+    EXPECT_EQ(t.hasHash(0, 500, e), TransTable::NO_MATCH);
+    EXPECT_EQ(t.hasHash(1, 600, e), TransTable::NO_MATCH);
+    EXPECT_EQ(t.hasHash(0, 600, e), TransTable::NO_MATCH);
     for (int i = 2; i < 4; ++i) std::swap(w[i], w[8 + i]);
-    EXPECT_EQ(t.hasHash(0, 50, 500, e), 0);
+    EXPECT_EQ(t.hasHash(0, 500, e), 0);
     EXPECT_EQ(e.move, 0x1234);
 }
 

@@ -21,7 +21,7 @@
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace {
 // The engine as a child process with a pipe each way.
@@ -124,7 +124,8 @@ void startUci(EngineProcess& e) {
 }
 
 std::set<std::string> legalMoves(Board& board) {
-    Engine engine(board);
+    SearchPool pool(board);
+    Engine& engine = pool.main();
     int32_t moves[Global::MAX_MOVES];
     const int n = engine.getLegalMoves(moves);
     std::set<std::string> texts;
@@ -307,6 +308,7 @@ TEST(UciSession, MultiPvLines) {
     EngineProcess e;
     startUci(e);
     e.send("setoption name MultiPV value 3");
+    EXPECT_EQ(e.readLine(), "info string multipv is 3");
     e.send("position fen r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13");
     e.send("go depth 6");
     const auto lines = e.readUntil("bestmove ");
@@ -371,6 +373,7 @@ TEST(UciSession, AnalyseModeLines) {
     EngineProcess e;
     startUci(e);
     e.send("setoption name UCI_AnalyseMode value true");
+    EXPECT_EQ(e.readLine(), "info string uci_analysemode is true");
     const std::string fen = "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13";
     e.send("position fen " + fen);
     e.send("go depth 7");
@@ -412,6 +415,8 @@ TEST(UciSession, LimitedStrengthPlaysAtOnce) {
     startUci(e);
     e.send("setoption name UCI_LimitStrength value true");
     e.send("setoption name UCI_Elo value 1000");
+    EXPECT_EQ(e.readLine(), "info string uci_limitstrength is true");
+    EXPECT_EQ(e.readLine(), "info string uci_elo is 1000");
     auto board = std::make_unique<Board>();
     HistoryWriter writer(*board);
     board->newGame();
@@ -520,6 +525,100 @@ TEST(UciSession, SearchesRepeatAfterANewGame) {
     }
     EXPECT_EQ(runs[1], runs[0]);
     EXPECT_EQ(runs[2], runs[0]);
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+// ---- go limits -----------------------------------------------------------------------------------
+
+// Every limit of a "go" line ends the search by itself, whichever is reached
+// first, and what it plays has been searched: the first iteration (depth 2)
+// is always finished. The times are budgets with a wide margin for a loaded
+// machine, not figures.
+TEST(UciSession, GoEndsAtTheFirstLimitWithASearchedMove) {
+    const struct {
+        const char* go;
+        int withinMs;
+    } cases[] = {
+        {"go wtime 1000 btime 1000 winc 10 binc 10 depth 30", 2000},
+        {"go depth 12 movetime 300", 2000},
+        {"go mate 2", 5000},  // no mate in two from the start: the plies it needs, then the move
+        {"go mate 1", 5000},
+        {"go nodes 1", 2000},
+        {"go nodes 10", 2000},
+        {"go movetime 1", 2000},
+        {"go wtime 50 btime 50", 2000},
+        {"go wtime 99999999999 btime 99999999999 movestogo 1 depth 3", 5000},
+        {"go depth x", 2000},
+    };
+    EngineProcess e;
+    startUci(e);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.go);
+        // Fresh tables: the first iteration from the start finds d2d4, as "go depth 2" does.
+        e.send("ucinewgame");
+        e.send("position startpos");
+        const auto start = std::chrono::steady_clock::now();
+        e.send(c.go);
+        const auto lines = e.readUntil("bestmove ", c.withinMs);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u) << lines.back();
+        EXPECT_LT(ms, c.withinMs);
+        EXPECT_EQ(lines.front(), "info depth 2 score cp 10 nodes 122 pv d2d4");
+        EXPECT_NE(lines.back(), "bestmove h2h4");
+    }
+    // A clock beyond 32 bits is a long clock, not a failure: the search thinks
+    // until it is told to stop.
+    e.send("ucinewgame");
+    e.send("position startpos");
+    e.send("go wtime 2147483648 btime 2147483648");
+    EXPECT_EQ(e.readLine(), "info depth 2 score cp 10 nodes 122 pv d2d4");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    e.send("stop");
+    const auto lines = e.readUntil("bestmove ");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_GE(std::stoi(infoFields(lines[lines.size() - 2])["depth"]), 5) << lines[lines.size() - 2];
+    e.send("quit");
+    EXPECT_EQ(e.exitStatus(), 0);
+}
+
+// A MultiPV report holds each root move once and no more lines than there are
+// moves, also for an iteration that was stopped part way.
+TEST(UciSession, MultiPvReportsNameEachMoveOnce) {
+    EngineProcess e;
+    startUci(e);
+    for (const char* lines : {"5", "33"}) {
+        SCOPED_TRACE(std::string("MultiPV ") + lines);
+        e.send(std::string("setoption name MultiPV value ") + lines);
+        e.readUntil("info string multipv is");
+        for (const char* go : {"go nodes 12919", "go nodes 3000", "go depth 4"}) {
+            SCOPED_TRACE(go);
+            e.send("ucinewgame");
+            e.send("position startpos");
+            e.send(go);
+            const auto report = e.readUntil("bestmove ");
+            // One report is the lines from "multipv 1" on.
+            std::vector<std::set<std::string>> reports;
+            std::vector<size_t> sizes;
+            for (size_t i = 0; i + 1 < report.size(); ++i) {
+                auto fields = infoFields(report[i]);
+                if (fields["multipv"] == "1") {
+                    reports.emplace_back();
+                    sizes.push_back(0);
+                }
+                ASSERT_FALSE(reports.empty()) << report[i];
+                reports.back().insert(fields["pv"]);
+                ++sizes.back();
+            }
+            ASSERT_FALSE(reports.empty());
+            for (size_t r = 0; r < reports.size(); ++r) {
+                EXPECT_EQ(reports[r].size(), sizes[r]) << "report " << r << " repeats a move";
+                EXPECT_LE(sizes[r], 20u);
+            }
+        }
+    }
     e.send("quit");
     EXPECT_EQ(e.exitStatus(), 0);
 }

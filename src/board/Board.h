@@ -9,6 +9,17 @@
 // Side to move: -1 White, +1 Black.
 // Castle-right values: 7 both sides, 2 king side only, 3 queen side only,
 // 0 none, 1 castled.
+//
+// The short names are the board's own, kept as they have always been:
+//   Tavrin           what every class that works on a board calls its board
+//   piece_in_square  the piece code on each square, -1 for an empty one
+//   value            material balance, Black's minus White's (getEval2 turns it
+//                    to the side to move)
+//   passantW/B       the en passant square a white/black double step left
+//   drawCount        plies towards the fifty-move rule
+//   pHash, pHash2    the two Zobrist keys of each piece on each square
+//   bHashMove        the keys' change for Black to move
+//   init             the start position, square by square
 
 #include <array>
 #include <bit>
@@ -224,9 +235,6 @@ public:
     Bitboard getAttack2(int s) const;
     Bitboard getMovesTo(int s) const;
     Bitboard getAttackBoard(int s) const;
-    Bitboard getKnightMoves(int s) const { return Chess::KnightMoveBoard[s]; }
-    Bitboard getWPawnAttack(int s) const { return Chess::WhitePawnAttackBoard[s]; }
-    Bitboard getBPawnAttack(int s) const { return Chess::BlackPawnAttackBoard[s]; }
     Bitboard getWKingCastle(int s) const;
     Bitboard getBKingCastle(int s) const;
     static int getQueenDistance(int a, int b);
@@ -248,13 +256,10 @@ public:
 
     // ---- getters ------------------------------------------------------------------------
     int getTurn() const { return turn; }
-    int getCount() const { return moveCount; }
     int getDraw() const { return drawCount; }
     int getNumberOfPieces(int side) const { return side == Side::WHITE ? wPieceNo : bPieceNo; }
     int getMinNumberOfPieces() const { return wPieceNo < bPieceNo ? wPieceNo : bPieceNo; }
     int getMaxNumberOfPieces() const { return wPieceNo > bPieceNo ? wPieceNo : bPieceNo; }
-    int getPassantW() const { return passantW; }
-    int getPassantB() const { return passantB; }
     const std::array<int, 64>& getPiecesInSquare() const { return piece_in_square; }
     int getTotalValue() const { return totalValue; }
     int getEval2(int side) const { return value * side; }

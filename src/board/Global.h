@@ -139,31 +139,8 @@ inline constexpr std::array<bool, 12> slides = {true, false, true, true, false, 
                                                 true, false, true, true, false, false};
 inline constexpr std::array<int, 12> values = {500, 325, 350, 900, 2000, 100,
                                                500, 325, 350, 900, 2000, 100};
-inline constexpr std::array<int, 12> mvvValues = {150, 100, 100, 200, 0, 50,
-                                                  150, 100, 100, 200, 0, 50};
-inline constexpr std::array<int, 12> SEEvalues = {25, 17, 17, 45, 60, 5, 25, 17, 17, 45, 60, 5};
 inline constexpr std::array<const char*, 12> pieces = {
     "wRook", "wKnight", "wBishop", "wQueen", "wKing", "wPawn",
     "bRook", "bKnight", "bBishop", "bQueen", "bKing", "bPawn"};
-
-inline constexpr std::array<int, 64> bishopVals = detail::fromDiagram({
-    8, 8,  8,  8,  8,  8,  8,  8,
-    8, 10, 10, 10, 10, 10, 10, 8,
-    8, 10, 12, 12, 12, 12, 10, 8,
-    8, 10, 12, 14, 14, 12, 10, 8,
-    8, 10, 12, 14, 14, 12, 10, 8,
-    8, 10, 12, 12, 12, 12, 10, 8,
-    8, 10, 10, 10, 10, 10, 10, 8,
-    8, 8,  8,  8,  8,  8,  8,  8});
-inline constexpr std::array<int, 64> wKnightVals = detail::fromDiagram({
-    0, 0, 0, 0,  0,  0, 0, 0,
-    0, 3, 3, 3,  3,  3, 3, 0,
-    0, 3, 8, 10, 10, 8, 3, 0,
-    0, 3, 8, 10, 10, 8, 3, 0,
-    0, 3, 7, 8,  8,  7, 3, 0,
-    0, 3, 6, 6,  6,  6, 3, 0,
-    0, 3, 3, 3,  3,  3, 3, 0,
-    0, 0, 0, 0,  0,  0, 0, 0});
-inline constexpr std::array<int, 64> bKnightVals = detail::flipRanks(wKnightVals);
 
 }  // namespace Global

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The two text rules used throughout: trimming and strict 32-bit integers.
+// The text rules used throughout: trimming, strict 32-bit integers, and the
+// saturated integers of limits that may exceed them.
 
 #include <charconv>
 #include <cstdint>
@@ -30,6 +31,24 @@ inline std::optional<int32_t> tryParseInt(std::string_view s) {
     int32_t v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v);
     if (ec != std::errc() || ptr != last) return std::nullopt;
+    return v;
+}
+
+// A signed decimal integer of any length filling the whole text, held at the
+// 64-bit limits when it lies beyond them; nothing when it is not a number.
+inline std::optional<int64_t> tryParseSaturated(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (*first == '+') {
+        ++first;
+        if (first == last || *first == '-') return std::nullopt;
+    }
+    int64_t v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ptr != last) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return *first == '-' ? INT64_MIN : INT64_MAX;
+    if (ec != std::errc()) return std::nullopt;
     return v;
 }
 

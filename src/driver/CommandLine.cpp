@@ -5,8 +5,7 @@
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
-#include "search/Engine.h"
-#include "search/SearchLimits.h"
+#include "search/SearchPool.h"
 
 namespace {
 int64_t elapsedMs(std::chrono::steady_clock::time_point start) {
@@ -63,7 +62,8 @@ int perft(int depth, const std::string& fen, std::ostream& out, std::ostream& er
             return 2;
         }
     }
-    Engine engine(*board);
+    SearchPool pool(*board);
+    Engine& engine = pool.main();
     const auto start = std::chrono::steady_clock::now();
     engine.Perft(board->getTurn(), depth);
     const int64_t ms = elapsedMs(start);
@@ -74,20 +74,22 @@ int perft(int depth, const std::string& fen, std::ostream& out, std::ostream& er
 
 int bench(int depth, int threads, std::ostream& out) {
     auto board = std::make_unique<Board>();
-    Engine engine(*board);
-    engine.setThreads(threads);
+    SearchPool pool(*board);
+    pool.setThreads(threads);
     int64_t nodes = 0, visited = 0, totalMs = 0;
     int n = 0;
     for (const char* fen : BENCH_POSITIONS) {
         board->newGame();  // fresh search and evaluation tables
         board->acceptFen(fen);
         const auto start = std::chrono::steady_clock::now();
-        const int32_t best = engine.search(false, depth, SearchLimits::NO_TIME_LIMIT);
+        SearchRequest request;
+        request.depth = depth;
+        const int32_t best = pool.search(request);
         const int64_t ms = elapsedMs(start);
-        nodes += engine.allPrune();
-        visited += engine.allVisitedNodes();
+        nodes += pool.allPrune();
+        visited += pool.allVisitedNodes();
         totalMs += ms;
-        out << "position " << ++n << " bestmove " << HistoryWriter::getUCIMove(best) << " nodes " << engine.allPrune()
+        out << "position " << ++n << " bestmove " << HistoryWriter::getUCIMove(best) << " nodes " << pool.allPrune()
             << " time " << ms << " ms" << std::endl;
     }
     // Every node entered, comparable with other engines' benches; the signature

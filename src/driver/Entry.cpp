@@ -37,8 +37,8 @@ int window(int argc, char** argv, const std::string& gameFile) {
     HistoryWriter writer(*board);
     board->newGame();
     ConsoleReader reader;
-    Engine engine(*board);
-    return launchWindow(*board, writer, engine, reader, argc, argv, gameFile);
+    SearchPool pool(*board);
+    return launchWindow(*board, writer, pool, reader, argc, argv, gameFile);
 }
 
 int commandLine(int argc, char** argv) {
@@ -90,7 +90,7 @@ int commandLine(int argc, char** argv) {
             else
                 return usage(2);
         }
-        if (!depth || !threads || *threads < 1 || *threads > Engine::MAX_THREADS) return usage(2);
+        if (!depth || !threads || *threads < 1 || *threads > SearchLimits::MAX_THREADS) return usage(2);
         return CommandLine::bench(*depth, *threads, std::cout);
     }
     return usage(2);
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     HistoryWriter writer(*board);
     board->newGame();
     ConsoleReader reader;
-    Engine theSearch(*board);
+    SearchPool theSearch(*board);
     Main driver(*board, writer, theSearch, reader, std::cout, std::cerr);
     if (windowAvailable())
         driver.openWindow = [&] { return launchWindow(*board, writer, theSearch, reader, argc, argv); };

@@ -9,10 +9,9 @@
 
 #include "board/Text.h"
 #include "driver/ConsoleViews.h"
-#include "search/StrengthLimit.h"
-#include "search/TimeBudget.h"
+#include "driver/GoCommand.h"
+#include "driver/UciInfo.h"
 #include "notation/HistoryWriter.h"
-#include "search/SearchLimits.h"
 
 namespace {
 bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
@@ -24,20 +23,11 @@ std::string failureKind(const std::exception& e) {
     return "error";
 }
 
-// The text after the first occurrence of word, trimmed.
-std::string_view after(const std::string& cmd, std::string_view word) {
-    const size_t at = cmd.find(word);
-    if (at == std::string::npos) return {};
-    return Text::trim(std::string_view(cmd).substr(at + word.size()));
-}
 }  // namespace
 
-Main::Main(Board& board, HistoryWriter& writer, Engine& search, ConsoleReader& reader, std::ostream& out,
+Main::Main(Board& board, HistoryWriter& writer, SearchPool& search, ConsoleReader& reader, std::ostream& out,
            std::ostream& err)
-    : Tavrin(board), writer(writer), theSearch(search), reader(reader), out(out), err(err) {
-    theSearch.onInfo = [this](const std::string& line) { say(line); };
-    theSearch.input = this;
-}
+    : Tavrin(board), writer(writer), theSearch(search), reader(reader), out(out), err(err) {}
 
 std::optional<std::string> Main::nextLine() {
     if (!pending.empty()) {
@@ -49,10 +39,10 @@ std::optional<std::string> Main::nextLine() {
 }
 
 bool Main::endsSearch(std::string line) {
-    if (line == "stop") return true;
+    if (line == "stop") return stopSeen = true;
     if (startsWith(line, "quit")) {
         quitRequested = true;
-        return true;
+        return stopSeen = true;
     }
     if (line == "isready")
         say("readyok");
@@ -75,6 +65,10 @@ bool Main::stopRequested() {
     }
     return false;
 }
+
+void Main::info(const SearchInfo& info) { say(UciInfo::line(info, settings.analyseMode)); }
+
+void Main::progress(const SearchProgress& progress) { say(UciInfo::line(progress)); }
 
 void Main::say(const std::string& line) { out << line << '\n' << std::flush; }
 
@@ -110,17 +104,7 @@ int Main::run() {
 int Main::uci() {
     say("id name Tavrin");
     say("id author Brenwick");
-    say("option name Hash type spin default 8 min 8 max 512");
-    say("option name Evaluation Table type spin default 4 min 1 max 64");
-    say("option name Pawn Table type spin default 4 min 1 max 64");
-    say("option name Threads type spin default 1 min 1 max " + std::to_string(Engine::MAX_THREADS));
-    say("option name Move Overhead type spin default " + std::to_string(TimeBudget::DEFAULT_OVERHEAD) +
-        " min 0 max " + std::to_string(MAX_MOVE_OVERHEAD));
-    say("option name MultiPV type spin default 1 min 1 max " + std::to_string(Engine::MAX_MULTIPV));
-    say("option name UCI_AnalyseMode type check default false");
-    say("option name UCI_LimitStrength type check default false");
-    say("option name UCI_Elo type spin default " + std::to_string(StrengthLimit::MAX_ELO) + " min " +
-        std::to_string(StrengthLimit::MIN_ELO) + " max " + std::to_string(StrengthLimit::MAX_ELO));
+    for (const UciOptions::Row& row : UciOptions::ROWS) say(UciOptions::announcement(row));
     say("uciok");
     try {
         for (;;) {
@@ -141,12 +125,13 @@ bool Main::uciCommand(const std::string& cmd) {
         // "go perft N" is the same count, as scripts written for other engines ask for it.
         const size_t at = cmd.find("perft") + 5;
         const int depth = Text::parseInt(Text::trim(std::string_view(cmd).substr(at)));
-        theSearch.perft = 0;
-        theSearch.Perft(Tavrin.getTurn(), depth);
-        say("Perft value is " + std::to_string(theSearch.perft));
+        Engine& counter = theSearch.main();
+        counter.perft = 0;
+        counter.Perft(Tavrin.getTurn(), depth);
+        say("Perft value is " + std::to_string(counter.perft));
     } else if (startsWith(cmd, "divide")) {
         const int depth = Text::parseInt(Text::trim(std::string_view(cmd).substr(6)));
-        theSearch.Divide(depth, out);
+        theSearch.main().Divide(depth, out);
     } else if (startsWith(cmd, "position")) {
         position(cmd);
     } else if (startsWith(cmd, "setoption")) {
@@ -157,7 +142,7 @@ bool Main::uciCommand(const std::string& cmd) {
         for (const std::string& line : ConsoleViews::boardDiagram(Tavrin)) say(line);
     } else if (cmd == "eval") {
         const int side = Tavrin.getTurn();
-        for (const std::string& line : ConsoleViews::evaluationTable(theSearch.traceEvaluation(), side))
+        for (const std::string& line : ConsoleViews::evaluationTable(theSearch.main().traceEvaluation(), side))
             say(line);
     } else if (cmd == "ucinewgame") {
         Tavrin.newGame();
@@ -182,175 +167,76 @@ void Main::position(const std::string& cmd) {
     if (movesAt != std::string::npos) writer.acceptMoves(std::string_view(cmd).substr(movesAt + 5));
 }
 
+// "setoption name <name> [value <value>]": the name runs to " value " or the
+// end of the line.
 void Main::setoption(const std::string& cmd) {
-    if (cmd.find("Hash") != std::string::npos) {
-        const int v = Text::parseInt(after(cmd, "value"));
-        // Buckets are counted in 32-bit ints: the bucket count must stay positive.
-        if (v < 1 || v > SearchLimits::MAX_HASH_MEGABYTES) {
-            say("info string hashsize " + std::to_string(v) + " is out of range, keeping " +
-                std::to_string(SearchLimits::megabytesForHashBuckets(theSearch.shared.HASHSIZE)));
-            return;
-        }
-        try {
-            theSearch.resizeHash(SearchLimits::hashBucketsForMegabytes(v));
-        } catch (const std::exception&) {
-            say("info string hashsize " + std::to_string(v) + " cannot be allocated, keeping " +
-                std::to_string(SearchLimits::megabytesForHashBuckets(theSearch.shared.HASHSIZE)));
-            return;
-        }
-        say("info string hashsize is " + std::to_string(v));
-    } else if (cmd.find("Evaluation Table") != std::string::npos) {
-        resizeTable(cmd, "evalHash", Evaluation2::EVAL_ENTRIES_PER_MB,
-                    [this](int entries) { theSearch.resizeEvalHash(entries); });
-    } else if (cmd.find("Pawn Table") != std::string::npos) {
-        resizeTable(cmd, "pawnHash", Evaluation2::PAWN_ENTRIES_PER_MB,
-                    [this](int entries) { theSearch.resizePawnHash(entries); });
-    } else if (cmd.find("Threads") != std::string::npos) {
-        setThreads(spin("threads", Text::parseInt(after(cmd, "value")), 1, Engine::MAX_THREADS));
-    } else if (cmd.find("Move Overhead") != std::string::npos) {
-        moveOverhead = spin("move overhead", Text::parseInt(after(cmd, "value")), 0, MAX_MOVE_OVERHEAD);
-    } else if (cmd.find("MultiPV") != std::string::npos) {
-        theSearch.multiPV = spin("multipv", Text::parseInt(after(cmd, "value")), 1, Engine::MAX_MULTIPV);
-    } else if (cmd.find("UCI_AnalyseMode") != std::string::npos) {
-        theSearch.analyseMode = check("uci_analysemode", after(cmd, "value"), theSearch.analyseMode);
-    } else if (cmd.find("UCI_LimitStrength") != std::string::npos) {
-        theSearch.limitStrength = check("uci_limitstrength", after(cmd, "value"), theSearch.limitStrength);
-    } else if (cmd.find("UCI_Elo") != std::string::npos) {
-        theSearch.strengthElo =
-            spin("uci_elo", Text::parseInt(after(cmd, "value")), StrengthLimit::MIN_ELO, StrengthLimit::MAX_ELO);
-    } else {
+    std::string_view rest = cmd;
+    const size_t nameAt = rest.find(" name ");
+    rest = nameAt == std::string_view::npos ? std::string_view{} : rest.substr(nameAt + 6);
+    const size_t valueAt = rest.find(" value ");
+    const std::string_view name = Text::trim(rest.substr(0, valueAt));
+    const std::string_view valueText =
+        valueAt == std::string_view::npos ? std::string_view{} : Text::trim(rest.substr(valueAt + 7));
+    const UciOptions::Row* row = UciOptions::find(name);
+    if (!row) {
         say("info string command not recognized");
+        return;
     }
+    const std::string reply = "info string " + std::string(row->reply);
+    const std::optional<int> value = optionValue(*row, valueText);
+    if (!value) return;
+    try {
+        row->apply(theSearch, settings, *value);
+    } catch (const std::exception& e) {
+        say(reply + " " + std::to_string(*value) + " cannot be used (" + e.what() + "), using " +
+            row->current(theSearch, settings));
+        return;
+    }
+    say(reply + " is " + row->current(theSearch, settings));
 }
 
-int Main::spin(const std::string& name, int requested, int min, int max) {
-    const int value = std::clamp(requested, min, max);
+std::optional<int> Main::optionValue(const UciOptions::Row& row, std::string_view text) {
+    const std::string reply = "info string " + std::string(row.reply);
+    switch (row.type) {
+        case UciOptions::Type::BUTTON:
+            return 0;
+        case UciOptions::Type::CHECK:
+            if (text == "true") return 1;
+            if (text == "false") return 0;
+            say(reply + " takes true or false, keeping " + row.current(theSearch, settings));
+            return std::nullopt;
+        case UciOptions::Type::SPIN:
+            break;
+    }
+    const int requested = Text::parseInt(text);
+    const int value = std::clamp(requested, row.lowest, row.highest);
     if (value != requested)
-        say("info string " + name + " " + std::to_string(requested) + " is out of range, using " + std::to_string(value));
+        say(reply + " " + std::to_string(requested) + " is out of range, using " + std::to_string(value));
     return value;
 }
 
-bool Main::check(const std::string& name, std::string_view value, bool current) {
-    if (value == "true") return true;
-    if (value == "false") return false;
-    say("info string " + name + " takes true or false, keeping " + (current ? "true" : "false"));
-    return current;
-}
-
-void Main::setThreads(int count) {
-    try {
-        theSearch.setThreads(count);
-    } catch (const std::exception& e) {
-        theSearch.setThreads(1);
-        say("info string threads " + std::to_string(count) + " cannot be started (" + e.what() + "), using 1");
-        return;
-    }
-    say("info string threads is " + std::to_string(count));
-}
-
-void Main::resizeTable(const std::string& cmd, const std::string& name, int entriesPerMB,
-                       const std::function<void(int)>& resize) {
-    const int v = Text::parseInt(after(cmd, "value"));
-    const int64_t entries = int64_t{v} * entriesPerMB;
-    try {
-        if (v < 1 || entries > INT32_MAX) throw std::length_error("size out of range");
-        resize(static_cast<int>(entries));
-    } catch (const std::exception&) {
-        say("info string " + name + " " + std::to_string(v) + " cannot be used, keeping the current table");
-        return;
-    }
-    say("info string " + name + " is " + std::to_string(v));
-}
-
-Main::GoLimits Main::goLimits(const std::string& cmd, int side) {
-    std::vector<std::string_view> tokens;
-    for (std::string_view rest = cmd; !(rest = Text::trim(rest)).empty();) {
-        size_t end = 0;
-        while (end < rest.size() && static_cast<unsigned char>(rest[end]) > 32) ++end;
-        tokens.push_back(rest.substr(0, end));
-        rest = rest.substr(end);
-    }
-    auto has = [&](std::string_view word) { return std::find(tokens.begin(), tokens.end(), word) != tokens.end(); };
-    // The number after word; nothing when the word is absent, the number bad or missing.
-    auto number = [&](std::string_view word) -> std::optional<int> {
-        auto at = std::find(tokens.begin(), tokens.end(), word);
-        if (at == tokens.end() || at + 1 == tokens.end()) return std::nullopt;
-        return Text::tryParseInt(*(at + 1));
-    };
-
-    GoLimits limits;
-    limits.infinite = has("infinite");
-    // Words that bound the search beside the clock; a bad number is no bound.
-    limits.nodes = std::max(number("nodes").value_or(0), 0);
-    limits.mate = std::max(number("mate").value_or(0), 0);
-    if (auto at = std::find(tokens.begin(), tokens.end(), "searchmoves"); at != tokens.end()) {
-        static constexpr std::string_view GO_WORDS[] = {"wtime", "btime", "winc",  "binc",     "movestogo",
-                                                        "depth", "nodes", "mate",  "movetime", "infinite", "ponder"};
-        for (++at; at != tokens.end() && std::find(std::begin(GO_WORDS), std::end(GO_WORDS), *at) == std::end(GO_WORDS);
-             ++at)
-            limits.searchMoves.emplace_back(*at);
-    }
-    const bool clockWords = has("wtime") || has("btime") || has("winc") || has("binc") || has("movestogo");
-    if (has("depth")) {
-        // A bad number searches the shortest iteration with no time.
-        const auto depth = number("depth");
-        limits.depth = depth.value_or(0);
-        limits.time = depth ? SearchLimits::NO_TIME_LIMIT : 0;
-    } else if (has("movetime")) {
-        const auto time = number("movetime");
-        limits.depth = time ? SearchLimits::NO_DEPTH_LIMIT : 0;
-        limits.time = std::max(time.value_or(0), 0);
-    } else if (limits.infinite) {
-        limits.time = 1000;
-    } else if (!clockWords && (limits.nodes > 0 || limits.mate > 0)) {
-        // "go nodes N" or "go mate N" alone: that bound, no clock.
-        limits.time = SearchLimits::NO_TIME_LIMIT;
-    } else {
-        const bool black = side == Side::BLACK;
-        int64_t clock = 1000, increment = 0, movesToGo = 40;
-        bool bad = false;
-        auto read = [&](std::string_view word, int64_t& value) {
-            if (!has(word)) return;
-            if (const auto v = number(word))
-                value = *v;
-            else
-                bad = true;
-        };
-        read(black ? "btime" : "wtime", clock);
-        read(black ? "binc" : "winc", increment);
-        read("movestogo", movesToGo);
-        if (movesToGo < 1) movesToGo = 1;
-        if (bad) {
-            err << "tavrin: a clock value of \"" << cmd << "\" is not a number" << std::endl;
-            limits.time = 0;
-        } else {
-            limits.time = static_cast<int>(
-                std::min<int64_t>(TimeBudget::forMove(clock, increment, movesToGo, moveOverhead), INT32_MAX));
-        }
-    }
-    return limits;
-}
-
 void Main::go(const std::string& cmd) {
-    const GoLimits limits = goLimits(cmd, Tavrin.getTurn());
-    theSearch.nodeLimit = limits.nodes;
-    theSearch.mateLimit = limits.mate;
-    theSearch.shared.searchMoves.clear();
-    for (const std::string& text : limits.searchMoves) {
+    GoCommand::Parsed go = GoCommand::parse(cmd);
+    for (const std::string& word : go.badWords)
+        err << "tavrin: the number after \"" << word << "\" in \"" << cmd << "\" is missing or bad" << std::endl;
+    SearchRequest& request = go.request;
+    settings.fill(request);
+    for (const std::string& text : go.searchMoves) {
         if (const int32_t m = HistoryWriter::uciMove(Tavrin, text))
-            theSearch.shared.searchMoves.push_back(MoveFunctions::moveOnly(m));
+            request.searchMoves.push_back(MoveFunctions::moveOnly(m));
         else
             say("info string searchmoves: " + text + " is not a legal move here, skipped");
     }
     // Moves that all fail to name a legal move leave the choice to the search.
-    const int32_t best = theSearch.search(limits.infinite, limits.depth, limits.time);
-    theSearch.shared.searchMoves.clear();
+    stopSeen = false;
+    const int32_t best = theSearch.search(request, this);
     if (quitRequested) return;
     // The move is played on the game board, where the next "position" command
     // takes it back.
     if (best != 0) Tavrin.makeMove(best, true, true);
-    // An infinite search answers only once told to stop.
-    if (limits.infinite && !theSearch.stopped()) {
+    // An infinite search answers only once told to stop, also when a limit
+    // (a depth, a node count, a chosen strength's bound) ended it before.
+    if (request.infinite && !stopSeen) {
         for (;;) {
             std::optional<std::string> line = reader.readLine();
             // The end of the input is "quit" here too.

@@ -117,7 +117,7 @@ struct Engine::MoveLoop {
 inline bool Engine::probeTable(int index, int depth, int alpha, int beta, NodeFlags node, int& score, int& nullFail) {
     const Board& b = Tavrin;
     TransTable::Entry entry;
-    const int slot = shared.HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
+    const int slot = shared.HashTable->hasHash(index, b.hashValue2, entry);
     if (slot == TransTable::NO_MATCH) return false;
     shared.HashTable->setNew(index, slot, entry, shared.ancient);
     const int type = entry.type();
@@ -159,8 +159,8 @@ inline bool Engine::internalIterativeDeepening(int side, int depth, int thisDept
     Max(side, depth - 2, alpha, beta, NodeFlags{.nullChild = true, .internal = true, .thisDepth = thisDepth});
     if (stopped()) return false;
     TransTable::Entry entry;
-    int s = shared.HashTable->hasHash(index, b.hashValue, b.hashValue2, entry);
-    if (s == 0 && entry.move == 0) s = shared.HashTable->hasSecondHash(index, b.hashValue, b.hashValue2, entry);
+    int s = shared.HashTable->hasHash(index, b.hashValue2, entry);
+    if (s == 0 && entry.move == 0) s = shared.HashTable->hasSecondHash(index, b.hashValue2, entry);
     if (s != TransTable::NO_MATCH && entry.move != 0) {
         lists.prev[0] = entry.move;
         lists.prevCount = 1;
@@ -300,7 +300,7 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
             // Captures that lose material wait for the last stage
             if (stage == CAPTURES) {
                 const int mover = MoveFunctions::getPiece(m), victim = MoveFunctions::getCapture(m);
-                if ((type == MoveType::ORDINARY && Global::SEEvalues[victim] < Global::SEEvalues[mover] &&
+                if ((type == MoveType::ORDINARY && SEE::SEEvalues[victim] < SEE::SEEvalues[mover] &&
                      SEE::getSEE(b, side, to, from, passant) < 0) ||
                     (type == MoveType::EN_PASSANT && SEE::getSEE(b, side, to, from, passant) < 0)) {
                     lists.losing[lists.losingCount++] = m;
@@ -353,7 +353,6 @@ inline void Engine::rememberKiller(Killers& killers, int32_t move, int score) {
             // Futility pruning: an unextended move that gives no check and leaves
             // the material far below alpha scores its material
             if (futile && extension == 0 && !inCheck(-side) && alpha >= b.getEval2(side) + margin) {
-                ++fCount;
                 ++pruned;
                 const int e = b.getEval2(side);
                 if (e > bestScore || bestMove == 0) {

@@ -1,61 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The search object: move generation and ordering, the alpha-beta search with
-// its quiescence search and time control, the transposition table, history
-// counters and killers, and the perft counter.
+// One searcher: move generation and ordering, the alpha-beta search with its
+// quiescence search, the root's iterative deepening, history counters and
+// killers, and the perft counter. Each thread of a search has one; what they
+// share (the transposition table, the stop flag, the moves they are on) and
+// who they answer to are SearchPool's and MainSearch's.
 //
 // Two boards: the game board, which holds the record and tells the play window
-// about changes, and a board of the engine's own that the search, the generators
-// and perft work on (Tavrin). Operations that answer for the game's current
-// position (search, Perft, Divide, getLegalMoves) copy the game position onto
-// the engine's board first and never change the game board.
+// about changes, and a board of the searcher's own that the search, the
+// generators and perft work on (Tavrin). Operations that answer for the game's
+// current position (Perft, Divide, getLegalMoves, traceEvaluation) copy the
+// game position onto the searcher's board first and never change the game board.
+//
+// The short names are the search's own, kept as they have always been:
+//   Tavrin     the board the searcher works on
+//   Max        the alpha-beta search of a node below the root
+//   Quies      the quiescence search at the horizon
+//   prune      horizon nodes, those handed to Quies: the "nodes" of the reports
+//   hashPrune  the pace of the time checks: one a Max entry, one more for an
+//              exact table hit
+//   Hist/Hist2 history counters of Black's and of White's quiet moves
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <ostream>
-#include <string>
 
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
+#include "search/SearchLimits.h"
 #include "search/SearchShared.h"
-#include "search/StrengthLimit.h"
 #include "search/TransTable.h"
 
-class SearchThreads;
+class RootControl;
 
-// What the search asks of whoever feeds it input while it runs.
-class SearchInput {
-public:
-    virtual ~SearchInput() = default;
-    // Handles whatever input is waiting, without blocking; true when the search
-    // must stop.
-    virtual bool stopRequested() = 0;
-};
-
-class Engine : public BoardObserver {
+class Engine {
     // The board Tavrin refers to, built before the members that bind to it.
     Board searchBoard;
-    // The shared state of a main searcher; a helper's is its main searcher's.
-    std::unique_ptr<SearchShared> ownShared;
 
 public:
-    // The main searcher of the game on gameBoard, which it observes for new games.
-    explicit Engine(Board& gameBoard);
-    // A helper of main: a board, evaluation and ordering tables of its own,
-    // main's table and stop flag. It reports nothing and never reads the clock.
-    explicit Engine(Engine& main);
-    ~Engine() override;
+    // A searcher of the game on gameBoard, sharing shared with the other
+    // searchers of its search.
+    Engine(const Board& gameBoard, SearchShared& shared);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The board of the game: observed for new games, played on by search alone.
-    Board& game;
-    // The engine's own board, which everything below works on.
+    // The board of the game, only read here.
+    const Board& game;
+    // The searcher's own board, which everything below works on.
     Board& Tavrin;
-
     // ---- move generation (side: -1 White, +1 Black) -------------------------------
     // Appends side's quiet moves from index start, sorted by their keys; returns the
     // new end.
@@ -89,72 +82,34 @@ public:
     // depth - 1 plies below it.
     void Divide(int depth, std::ostream& out);
 
-    // ---- shared state and helpers -----------------------------------------------------
-    // The table, its age and the stop flag, shared with the helpers.
+    // ---- shared state ---------------------------------------------------------------
+    // The table, its age, the stop flag and the moves the searchers are on.
     SearchShared& shared;
-    // Whether this is a helper searcher: no clock, no input, no info lines.
-    const bool helper;
-    // An empty transposition table of shared.HASHSIZE buckets.
-    void resetHash();
-    // Sets HASHSIZE to buckets and builds the table. On failure (not positive, too
-    // big to allocate) throws and keeps the current size and table.
-    void resizeHash(int buckets);
-    // The evaluation caches of every searcher, resized alike (entries each); on
-    // failure throws and keeps the current tables.
-    void resizeEvalHash(int entries);
-    void resizePawnHash(int entries);
-    // The number of searchers, the main one included (1 to MAX_THREADS); a new
-    // count makes a new pool of helpers, parked until the next search. Only
-    // between searches.
-    static constexpr int MAX_THREADS = 256;
-    void setThreads(int count);
-    int threadCount() const;
+    // Empties the evaluation caches and forgets the history counters and
+    // killers: the searcher starts a game as a fresh one would.
+    void clearForNewGame();
 
     // History counters of one side's quiet moves, [from][to].
     using HistoryTable = std::array<std::array<int, 64>, 64>;
     HistoryTable Hist{};   // Black's moves
     HistoryTable Hist2{};  // White's moves
-    // Deepest ply a node may have; deeper lines are cut off with the static score.
-    static constexpr int MAX_PLY = 128;
+    static constexpr int MAX_PLY = SearchLimits::MAX_PLY;
     // Two killer moves of a ply, [0] the newer: quiet moves that cut off there.
     using Killers = std::array<int, 2>;
     std::array<Killers, MAX_PLY + 1> killerMoves{};
     // Sort keys of the list being generated, index-aligned with it.
     std::array<int, Global::MAX_MOVES> moveOrder{};
 
-    // A new game on the game board searches as a fresh engine would: empty
-    // tables, no history counters, no killers, so that the same search prints
-    // the same lines.
-    void newGameStarted() override;
-
     // ---- search ----------------------------------------------------------------------
     // The evaluation the quiescence search calls, on the engine's board.
     Evaluation2 evaluation{Tavrin};
     // The evaluation of the game position term by term, for the side to move.
     Evaluation2::Trace traceEvaluation();
-    // Searches the game position by iterative deepening from depth 2 up to
-    // max(maxDepth, 2), within time ms unless infinite, and returns the best move
-    // (0 when the side to move has no legal move). The helpers search the same
-    // root beside it until it is done. The game board is left as it was: playing
-    // the move is its owner's business.
-    int32_t search(bool infinite, int maxDepth, int time);
-    // The search itself, on the engine's board as it stands: the best move, or 0
-    // when there is none.
-    int32_t rootSearch(bool infinite, int maxDepth, int time);
-    // The root's best lines that "MultiPV" asks for, at most MAX_MULTIPV.
-    static constexpr int MAX_MULTIPV = 64;
-    int multiPV = 1;
-    // UCI_AnalyseMode: info lines with the whole principal variation, seldepth,
-    // time, nps and hashfull, and currmove lines during a long infinite search.
-    bool analyseMode = false;
-    // Limits of one "go" beside time and depth, 0 for none: the horizon nodes
-    // of all searchers ("nodes"), a mate in that many moves or fewer ("mate").
-    int64_t nodeLimit = 0;
-    int mateLimit = 0;
-    // A playing strength (UCI_LimitStrength, UCI_Elo): fewer nodes a move and
-    // a choice among the best few root moves.
-    bool limitStrength = false;
-    int strengthElo = StrengthLimit::MAX_ELO;
+    // The search of one root: iterative deepening from firstDepth up to
+    // max(lastDepth, 2) on the searcher's board as it stands, answering to
+    // control. Returns the best move, or 0 when there is none. The first
+    // iteration is searched whole, whatever stops the search.
+    int32_t rootSearch(RootControl& control, int lastDepth);
     // The first depth rootSearch deepens from: 2, or 3 for half of the helpers,
     // which then run a ply ahead of the main searcher and fill the table for it.
     int firstDepth = 2;
@@ -178,73 +133,47 @@ public:
     // stand-pat score, evasions after a capture that gives check. thisDepth is
     // the ply of the horizon node it starts from, which scores its mates.
     int Quies(int side, int qdepth, int alpha, int beta, int thisDepth);
+    // Asked when hashPrune reaches nextTimeCheck: false when the search must stop.
     bool timeLeft();
     bool verifyKiller(int32_t move, int side) const;
     int markPreviousMoves(int32_t* moves, int count, int start, int32_t* prev, int prevCount) const;
 
-    // Where the search reports its "info" lines; nothing when unset.
-    std::function<void(const std::string&)> onInfo;
-    // Polled for "stop" while searching; none means the clock alone ends the search.
-    SearchInput* input = nullptr;
-
-    int64_t mills1 = 0, mills2 = 0;
-    int theSide = Side::WHITE;
-    // Whether the search was stopped, by the clock or the input, before it
+    // Whether the search was stopped, by a limit or its caller, before it
     // reached its depth; after a search, whether it was.
     bool stopped() const { return shared.stop.load(std::memory_order_relaxed); }
-    bool infinite = false;
     // The value of hashPrune at which timeLeft is next asked.
     int64_t nextTimeCheck = 0;
-    // Paces the time checks: one a Max entry, one more for an exact table hit.
     int64_t hashPrune = 0;
-    // Horizon nodes, those handed to the quiescence search: the "nodes" of the
-    // info line and of the bench.
     NodeCounter prune;
     // Every node the search enters, each Max and each Quies call, as other
     // engines count their nodes: the bench's "Visited" figure.
     NodeCounter visitedNodes;
-    // Moves cut off by futility pruning.
-    int fCount = 0;
-    // prune and visitedNodes summed over every searcher, read while they search.
-    int64_t allPrune() const;
-    int64_t allVisitedNodes() const;
+    // The deepest ply a node of this search reached, quiescence included, when
+    // the search gathers principal variations.
+    int selDepth = 0;
 
 private:
-    std::unique_ptr<SearchThreads> threads;  // the helpers; none at one thread
+    // Who the root search under way answers to.
+    RootControl* control = nullptr;
 
-    // A root move with its score, one of the lines an iteration reports, and
-    // in analysis mode the moves that follow it on its principal variation.
-    struct RootLine {
-        int32_t move = 0;
-        int score = 0;
-        int pvLength = 0;
-        std::array<int32_t, MAX_PLY + 1> pv;
-    };
-    // The info line of an iteration for line (multipv 0: the single line, no
-    // multipv field).
-    std::string infoLine(int depth, int multipv, const RootLine& line) const;
-    // The lines of the iteration under way, and of the last iteration that
-    // found any, best first.
-    std::array<RootLine, MAX_MULTIPV> lines, shown;
-    int shownCount = 0;
-    // The node bound of the search under way: nodeLimit, or the strength's, or
-    // the smaller of both; 0 for none.
-    int64_t nodeBound = 0;
-    // hashPrune steps between two looks at a node bound.
-    int64_t nodeCheckInterval() const;
-    // Moves chosen under a strength limit, which varies the draws between games.
-    uint64_t strengthDraws = 0;
+    // ---- the root (RootSearch.cpp) ---------------------------------------------------
+    // The root's moves, ordered for the first iteration: evasions in check, else
+    // quiet moves, captures and promotions sorted as integers; only those of
+    // shared.searchMoves when any of them is here.
+    int rootMoves(int side, int32_t* moves);
+    // The score of root move m, made on the board with repetition count r, at
+    // depth; alpha is the score it must beat, with a zero window first when
+    // narrow. searched tells whether Max searched it (draws are scored at once).
+    int rootMoveScore(int side, int depth, int alpha, bool narrow, int r, bool& searched);
 
     // ---- principal variations (analysis mode) ------------------------------------------
-    // Whether this search collects them: the main searcher in analysis mode.
+    // Whether this search collects them (the main searcher in analysis mode).
     // They are gathered beside the search and change nothing in it.
     bool collectPv = false;
     // The triangular table: row p holds the line from the node at ply p, whose
     // length is pvLength[p]. Plies run to MAX_PLY, and a row copies the next.
     std::array<std::array<int32_t, MAX_PLY + 2>, MAX_PLY + 2> pvTable;
     std::array<int, MAX_PLY + 2> pvLength{};
-    // The deepest ply a node of this search reached, quiescence included.
-    int selDepth = 0;
     // Move m raised alpha at ply: the line there is m, then the child's line
     // when the child was searched (not a draw by rule).
     void updatePv(int ply, int32_t m, bool childSearched) {

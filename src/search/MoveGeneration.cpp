@@ -9,6 +9,7 @@
 
 #include "board/Lines.h"
 #include "search/Engine.h"
+#include "search/MoveOrder.h"
 #include "search/SEE.h"
 
 using namespace Piece;
@@ -81,7 +82,7 @@ int Engine::quietMoves(int32_t* moves, int n) {
         add(to, to - 2 * step, o + PAWN, MoveType::ORDINARY, hist[to - 2 * step][to]);
     }
 
-    const auto& knightVals = white ? Global::wKnightVals : Global::bKnightVals;
+    const auto& knightVals = white ? MoveOrder::wKnightVals : MoveOrder::bKnightVals;
     for (Bitboard f = pb[o + KNIGHT]; f;) {
         const int from = popLowest(f);
         for (Bitboard t = Chess::KnightMoveBoard[from] & empty; t;) {
@@ -95,7 +96,7 @@ int Engine::quietMoves(int32_t* moves, int n) {
         for (Bitboard t = b.getMagicBishopMoves(from) & empty; t;) {
             const int to = popLowest(t);
             add(to, from, o + BISHOP, MoveType::ORDINARY,
-                hist[from][to] + 5 * (Global::bishopVals[to] - Global::bishopVals[from]));
+                hist[from][to] + 5 * (MoveOrder::bishopVals[to] - MoveOrder::bishopVals[from]));
         }
     }
     for (Bitboard f = pb[o + ROOK]; f;) {
@@ -155,7 +156,7 @@ int Engine::captureMoves(int32_t* moves) {
     int n = 0;
 
     // The ordering value of a capture: the victim's worth and the mover's bonus.
-    auto captureValue = [](int captured, int bonus) { return Keyed ? Global::mvvValues[captured] + bonus : 0; };
+    auto captureValue = [](int captured, int bonus) { return Keyed ? MoveOrder::mvvValues[captured] + bonus : 0; };
     // Under-promotions first with value 0, the queen last with the top value.
     auto promotions = [&](int to, int from, int captured) {
         moves[n++] = makeMove(to, from, o + PAWN, captured, MoveType::PROMOTE_BISHOP, 0);
@@ -358,11 +359,11 @@ int Engine::generate(int side, bool check, int32_t* moves, bool ordered) {
 int Engine::getHashMoves(int index, int32_t* dst) const {
     const TransTable& table = *shared.HashTable;
     TransTable::Entry entry;
-    const int slot = table.hasHash(index, Tavrin.hashValue, Tavrin.hashValue2, entry);
+    const int slot = table.hasHash(index, Tavrin.hashValue2, entry);
     if (slot == TransTable::NO_MATCH) return 0;
     int n = 0;
     if (entry.move != 0) dst[n++] = entry.move;
-    if (slot == 0 && table.hasSecondHash(index, Tavrin.hashValue, Tavrin.hashValue2, entry) != TransTable::NO_MATCH) {
+    if (slot == 0 && table.hasSecondHash(index, Tavrin.hashValue2, entry) != TransTable::NO_MATCH) {
         const int32_t m = entry.move;
         if (m != 0 && (n == 0 || dst[0] != m)) dst[n++] = m;
     }

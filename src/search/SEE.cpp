@@ -113,7 +113,7 @@ int hasHidden(const Board& board, int to, int from) {
     const int p = board.piece_in_square[s];
     const int kind = Piece::kind(p);
     if (diagonal ? kind == Piece::ROOK : kind == Piece::BISHOP) return -1;
-    return Global::SEEvalues[p] * 64 + s;
+    return SEE::SEEvalues[p] * 64 + s;
 }
 
 int getSEE(const Board& board, int side, int to, int from, int passant) {
@@ -125,8 +125,8 @@ int getSEE(const Board& board, int side, int to, int from, int passant) {
     AttackerList O, M;
     const int captured = passant == to ? Piece::WPAWN : board.piece_in_square[to];
     // An empty target (a quiet move) has nothing to win.
-    O.append(captured < 0 ? 0 : Global::SEEvalues[captured] * 64);
-    M.append(Global::SEEvalues[board.piece_in_square[from]] * 64 + from);
+    O.append(captured < 0 ? 0 : SEE::SEEvalues[captured] * 64);
+    M.append(SEE::SEEvalues[board.piece_in_square[from]] * 64 + from);
 
     const auto enter = [&](int h) {
         if (h == -1) return;
@@ -142,7 +142,7 @@ int getSEE(const Board& board, int side, int to, int from, int passant) {
 
     for (Bitboard b = attackers & enemy; b != 0; b &= b - 1) {
         const int s = std::countr_zero(b);
-        O.append(Global::SEEvalues[board.piece_in_square[s]] * 64 + s);
+        O.append(SEE::SEEvalues[board.piece_in_square[s]] * 64 + s);
     }
     if (O.count == 1) return valueOf(O.entry[0]);
     O.sortFrom(1);
@@ -151,7 +151,7 @@ int getSEE(const Board& board, int side, int to, int from, int passant) {
     if (M.count == 1 && followers == 0) return valueOf(O.entry[0]) - valueOf(M.entry[0]);
     for (Bitboard b = followers; b != 0; b &= b - 1) {
         const int s = std::countr_zero(b);
-        M.append(Global::SEEvalues[board.piece_in_square[s]] * 64 + s);
+        M.append(SEE::SEEvalues[board.piece_in_square[s]] * 64 + s);
     }
     M.sortFrom(1);
 

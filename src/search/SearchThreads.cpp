@@ -2,32 +2,39 @@
 
 #include "search/Engine.h"
 
-SearchThreads::SearchThreads(Engine& main, int count) {
+SearchThreads::SearchThreads(const Engine& main, int count, const Starter& start) {
     for (int i = 0; i < count; ++i) {
-        helpers.push_back(std::make_unique<Engine>(main));
+        auto helper = std::make_unique<Engine>(main.game, main.shared);
+        helper->evaluation.resizeEvalHash(main.evaluation.EvalTable.getSize());
+        helper->evaluation.resizePawnHash(main.evaluation.PawnTable.getSize());
         // Every other helper starts a ply deeper, so that the helpers do not
         // all walk the main searcher's tree in step with it.
-        helpers.back()->firstDepth = i % 2 == 0 ? 3 : 2;
+        helper->firstDepth = i % 2 == 0 ? 3 : 2;
+        helpers.push_back(std::move(helper));
     }
     try {
-        for (int i = 0; i < count; ++i) threads.emplace_back(&SearchThreads::run, this, i);
+        for (int i = 0; i < count; ++i) threads.push_back(start([this, i] { run(i); }));
     } catch (...) {
-        // No destructor runs for a half-built pool: end the threads already started.
-        this->~SearchThreads();
+        // No destructor runs for a half-built object: end what was started here.
+        endThreads();
         throw;
     }
 }
 
-SearchThreads::~SearchThreads() {
+SearchThreads::~SearchThreads() { endThreads(); }
+
+void SearchThreads::endThreads() {
     {
         std::lock_guard<std::mutex> lock(mutex);
         quitting = true;
     }
     wake.notify_all();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    threads.clear();
 }
 
-void SearchThreads::start(int maxDepth) {
+void SearchThreads::start(int lastDepth) {
     // Counted afresh before they wake, so that the main searcher's first
     // summed count holds nothing of the last search.
     for (const auto& h : helpers) {
@@ -36,7 +43,7 @@ void SearchThreads::start(int maxDepth) {
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
-        depthLimit = maxDepth;
+        depthLimit = lastDepth;
         running = size();
         ++generation;
     }
@@ -68,17 +75,17 @@ void SearchThreads::run(int index) {
     Engine& engine = *helpers[index];
     int seen = 0;
     for (;;) {
-        int maxDepth;
+        int lastDepth;
         {
             std::unique_lock<std::mutex> lock(mutex);
             wake.wait(lock, [&] { return quitting || generation != seen; });
             if (quitting) return;
             seen = generation;
-            maxDepth = depthLimit;
+            lastDepth = depthLimit;
         }
         // The game board is only read while a search runs.
         engine.Tavrin.copyPosition(engine.game, true);
-        engine.rootSearch(true, maxDepth, 0);
+        engine.rootSearch(root, lastDepth);
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (--running == 0) idle.notify_all();

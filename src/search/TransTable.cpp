@@ -40,8 +40,6 @@ static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "slots are read an
 TransTable::TransTable(int entries) : size(entries) {
     if (entries < 1) throw std::length_error("hash table size must be positive");
     wordCount = static_cast<int64_t>(entries) * BUCKET_WORDS;
-    if (wordCount > std::numeric_limits<int32_t>::max())
-        throw std::length_error("hash table too large");
     memory = TableMemory::allocate(static_cast<std::size_t>(wordCount) * sizeof(int32_t));
     Table = static_cast<uint64_t*>(memory.get());
     if ((entries & (entries - 1)) == 0) mask = static_cast<uint32_t>(entries) - 1;
@@ -51,8 +49,8 @@ void TransTable::clear() {
     std::memset(Table, 0, static_cast<std::size_t>(wordCount) * sizeof(int32_t));
 }
 
-int TransTable::getHashCount() const {
-    int n = 0;
+int64_t TransTable::getHashCount() const {
+    int64_t n = 0;
     // A slot's key word is zero until it is first written.
     for (int64_t w = 0; w < wordCount / 2; w += 2) n += low(Table[w]) != 0;
     return n;
@@ -74,13 +72,13 @@ bool TransTable::read(int index, int slot, int32_t key2, Entry& entry) const {
     return (check ^ low(body) ^ (entry.data & ~AGE_BITS)) == static_cast<uint32_t>(key2);
 }
 
-int TransTable::hasHash(int index, int32_t /*key*/, int32_t key2, Entry& entry) const {
+int TransTable::hasHash(int index, int32_t key2, Entry& entry) const {
     if (read(index, 0, key2, entry)) return 0;
     if (read(index, 4, key2, entry)) return 4;
     return NO_MATCH;
 }
 
-int TransTable::hasSecondHash(int index, int32_t /*key*/, int32_t key2, Entry& entry) const {
+int TransTable::hasSecondHash(int index, int32_t key2, Entry& entry) const {
     return read(index, 4, key2, entry) ? 4 : NO_MATCH;
 }
 

@@ -27,6 +27,16 @@ public:
     static constexpr int UPPER = 0, EXACT = 1, LOWER = 2, TERMINAL = 4;
     static constexpr int NO_MATCH = 1;
 
+    // A bucket is 8 words of 4 bytes: 32768 to the megabyte, the unit of the
+    // "Hash" option.
+    static constexpr int BUCKETS_PER_MEGABYTE = 32768;
+    // The largest table in megabytes: its bucket count still fits an int.
+    static constexpr int MAX_MEGABYTES = 65535;
+    // The bucket count of a table of mb megabytes, for mb in 0..MAX_MEGABYTES.
+    static constexpr int bucketsForMegabytes(int mb) { return mb * BUCKETS_PER_MEGABYTE; }
+    // The whole megabytes a table of buckets buckets takes.
+    static constexpr int megabytesForBuckets(int buckets) { return buckets / BUCKETS_PER_MEGABYTE; }
+
     // A slot's move and packed data, read together with its check.
     struct Entry {
         int32_t move = 0;
@@ -39,8 +49,7 @@ public:
     };
 
     // Allocates size buckets of zeroed words. Throws std::bad_alloc when the
-    // table cannot be had, std::length_error when size is not positive or its
-    // word count does not fit.
+    // table cannot be had, std::length_error when size is not positive.
     explicit TransTable(int size);
 
     int getSize() const { return size; }
@@ -55,7 +64,7 @@ public:
     // The slots filled since the table was made or cleared, counted when asked:
     // a shared counter that every new entry bumped would be one cache line
     // written by all searchers at once. Not while a search runs.
-    int getHashCount() const;
+    int64_t getHashCount() const;
     // The filled share of the first thousand slots, in thousandths: UCI's
     // "hashfull", cheap enough for every info line, also while searchers write.
     int hashfull() const;
@@ -65,9 +74,9 @@ public:
     // Slot offset (0 or 4) whose second key equals key2, or NO_MATCH; the
     // matching slot's entry in entry. Only the second key is compared: the
     // bucket index already encodes the first.
-    int hasHash(int index, int32_t key, int32_t key2, Entry& entry) const;
+    int hasHash(int index, int32_t key2, Entry& entry) const;
     // Slot 1 alone: 4 when its second key equals key2, else NO_MATCH.
-    int hasSecondHash(int index, int32_t key, int32_t key2, Entry& entry) const;
+    int hasSecondHash(int index, int32_t key2, Entry& entry) const;
     // Rewrites the age of entry, read from slot, leaving the rest; nothing is
     // written when the age is already age.
     void setNew(int index, int slot, const Entry& entry, int age);

@@ -53,8 +53,6 @@ void GUI::analyseGame() {
     for (std::size_t i = moves.size(); i-- > 0;) Tavrin.unMake(moves[i], false, true);
     analysisRunning = true;
     analysisPly = 0;
-    savedAnalyseMode = std::exchange(theSearch.analyseMode, true);  // whole lines in the info lines
-    theSearch.limitStrength = false;
     try {
         theSearch.setThreads(threadsFor(engineThreads));
     } catch (const std::exception&) {
@@ -81,7 +79,7 @@ void GUI::analyseNext() {
     GameAnalysis::Position& position = gameAnalysis.positions[analysisPly];
     position.whiteToMove = Tavrin.turn == Side::WHITE;
     std::array<int32_t, Global::MAX_MOVES> moves;
-    const GameEnd::Outcome end = GameEnd::judge(Tavrin, theSearch.getLegalMoves(moves.data()) > 0);
+    const GameEnd::Outcome end = GameEnd::judge(Tavrin, theSearch.main().getLegalMoves(moves.data()) > 0);
     if (end != GameEnd::NONE || Tavrin.pliesLeft() < 3) {
         // A finished game scores itself: the mated side is mated now, a draw is even.
         const bool mated = end == GameEnd::WHITE_WINS || end == GameEnd::BLACK_WINS;
@@ -96,33 +94,39 @@ void GUI::analyseNext() {
     stopFlag.raised = false;
     const int id = ++searchId;
     const int depth = analysisDepth, time = analysisTime;
-    theSearch.onInfo = [this, id](const std::string& line) {
-        QMetaObject::invokeMethod(this, [this, id, line] { analysisInfo(id, line); }, Qt::QueuedConnection);
+    SearchRequest request;
+    request.depth = depth;
+    request.moveTime = time;
+    request.analyseMode = true;  // whole lines in the reports
+    stopFlag.onInfo = [this, id](const SearchInfo& info) {
+        QMetaObject::invokeMethod(this, [this, id, info] { analysisInfo(id, info); }, Qt::QueuedConnection);
     };
-    worker = std::thread([this, id, depth, time] {
-        const int32_t move = theSearch.search(false, depth, time);
+    worker = std::thread([this, id, request] {
+        const int32_t move = theSearch.search(request, &stopFlag);
         QMetaObject::invokeMethod(this, [this, id, move] { analysisFinished(id, move); }, Qt::QueuedConnection);
     });
 }
 
-void GUI::analysisInfo(int id, const std::string& line) {
+void GUI::analysisInfo(int id, const SearchInfo& info) {
     if (id != searchId) return;
-    std::optional<EngineLine::Info> info = EngineLine::parse(line);
-    if (info && info->hasScore) lastInfo = std::move(info);
+    lastInfo = info;
 }
 
 void GUI::analysisFinished(int id, int32_t move) {
     if (id != searchId || !worker.joinable()) return;
     worker.join();
-    theSearch.onInfo = nullptr;
+    stopFlag.onInfo = nullptr;
     GameAnalysis::Position& position = gameAnalysis.positions[analysisPly];
     position.best = move;
-    if (lastInfo) position.white = PgnAnalysis::fromSearch(lastInfo->mate, lastInfo->score, Tavrin.turn);
+    if (lastInfo)
+        position.white = PgnAnalysis::fromSearch(lastInfo->isMate(),
+                                                 lastInfo->isMate() ? lastInfo->mateInMoves() : lastInfo->score, Tavrin.turn);
     // The line as the search's last report gave it, from its move.
     std::vector<int32_t> line;
-    if (lastInfo && !lastInfo->pv.empty() && HistoryWriter::uciMove(*searchRoot, lastInfo->pv[0]) == move) {
-        for (const std::string& text : lastInfo->pv) {
-            const int32_t m = HistoryWriter::uciMove(*searchRoot, text);
+    if (lastInfo && lastInfo->pvLength > 0 && lastInfo->pv[0] == MoveFunctions::moveOnly(move)) {
+        for (int i = 0; i < lastInfo->pvLength; ++i) {
+            // Each move is read again on the board it is played on, as a check of the line.
+            const int32_t m = HistoryWriter::uciMove(*searchRoot, HistoryWriter::getUCIMove(lastInfo->pv[i]));
             if (m == 0 || line.size() == LINE_PLIES) break;
             line.push_back(m);
             searchRoot->makeMove(m, false, false);
@@ -158,7 +162,7 @@ void GUI::dropAnalysis() {
         stopFlag.raised = true;
         worker.join();
         ++searchId;  // its queued finish and info lines are stale now
-        theSearch.onInfo = nullptr;
+        stopFlag.onInfo = nullptr;
     }
     // The rest of the game is played again: the board ends as it was.
     for (std::size_t i = analysisPly; i < gameAnalysis.moves.size(); ++i)
@@ -168,7 +172,6 @@ void GUI::dropAnalysis() {
 
 void GUI::finishAnalysis(bool cancelled) {
     analysisRunning = false;
-    theSearch.analyseMode = savedAnalyseMode;
     analysisProgress->disconnect(this);
     analysisProgress->hide();
     analysisProgress->deleteLater();

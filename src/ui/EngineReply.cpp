@@ -31,17 +31,13 @@ void GUI::startEngine(bool hint) {
         const int megabytes = pendingTable;
         pendingTable = 0;
         try {
-            theSearch.resizeHash(SearchLimits::hashBucketsForMegabytes(megabytes));
+            theSearch.resizeHash(TransTable::bucketsForMegabytes(megabytes));
         } catch (const std::exception& e) {
             printText(QStringLiteral("hashsize stays as it was: ") + QString::fromLocal8Bit(e.what()));
         }
         tickSettings();
     }
-    // The strength and threads chosen since the last search; the engine's
-    // fields are the worker's while it runs.
-    // A hint is the engine's best, whatever strength it plays at.
-    theSearch.limitStrength = engineElo != 0 && !hint;
-    if (engineElo != 0) theSearch.strengthElo = engineElo;
+    // The threads chosen since the last search.
     try {
         theSearch.setThreads(threadsFor(engineThreads));
     } catch (const std::exception& e) {
@@ -69,22 +65,26 @@ void GUI::startEngine(bool hint) {
             TimeBudget::forMove(gameClock.remaining(Tavrin.turn), gameClock.increment(), 40), INT32_MAX));
     }
     lastSearchTime = time;
-    // Set while no worker runs; the worker only calls it.
-    theSearch.onInfo = [this, id](const std::string& line) {
-        QMetaObject::invokeMethod(this, [this, id, line] { engineInfo(id, line); }, Qt::QueuedConnection);
+    SearchRequest request;
+    request.depth = depth;
+    request.moveTime = time;
+    // A hint is the engine's best, whatever strength it plays at.
+    request.strengthElo = hint ? 0 : engineElo;
+    stopFlag.onInfo = [this, id](const SearchInfo& info) {
+        QMetaObject::invokeMethod(this, [this, id, info] { engineInfo(id, info); }, Qt::QueuedConnection);
     };
     // The worker only searches; the window plays the move it found once it
     // has joined the worker in engineFinished.
-    worker = std::thread([this, id, depth, time] {
-        const int32_t move = theSearch.search(false, depth, time);
+    worker = std::thread([this, id, request] {
+        const int32_t move = theSearch.search(request, &stopFlag);
         QMetaObject::invokeMethod(this, [this, id, move] { engineFinished(id, move); }, Qt::QueuedConnection);
     });
     refreshItems();
 }
 
-void GUI::engineInfo(int id, const std::string& line) {
+void GUI::engineInfo(int id, const SearchInfo& info) {
     if (id != searchId || !thinking() || thinkingLine < 0) return;
-    const QString thought = EngineLine::describe(*searchRoot, line);
+    const QString thought = EngineLine::describe(*searchRoot, info);
     if (thought.isEmpty()) return;
     QTextBlock block = theText->document()->findBlockByNumber(thinkingLine);
     if (!block.isValid()) return;
@@ -100,7 +100,7 @@ void GUI::engineFinished(int id, int32_t move) {
     // A search that was stopped and joined already has been dealt with.
     if (id != searchId || !worker.joinable()) return;
     worker.join();
-    theSearch.onInfo = nullptr;
+    stopFlag.onInfo = nullptr;
     thinkingLine = -1;
     if (hintSearch) return hintFound(move);
     if (gameClock.flagFell()) return flagFell();  // the move came too late
@@ -153,7 +153,7 @@ void GUI::stopEngine() {
     worker.join();
     ++searchId;  // its queued finish and info lines are stale now
     hintSearch = false;
-    theSearch.onInfo = nullptr;
+    stopFlag.onInfo = nullptr;
     thinkingLine = -1;
     updateBoard();
 }

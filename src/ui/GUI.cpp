@@ -53,7 +53,7 @@ void GUI::BoardLink::update() {
     gui.updateBoard();
 }
 
-GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
+GUI::GUI(Board& board, HistoryWriter& record, SearchPool& engine, QWidget* parent)
     : QMainWindow(parent), Tavrin(board), writer(record), theSearch(engine), searchRoot(std::make_unique<Board>()) {
     auto* contentPane = new QWidget(this);
     setCentralWidget(contentPane);
@@ -173,14 +173,7 @@ GUI::GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent)
                                      QLineEdit::Normal, current);
     };
 
-    // Window searches print nothing on the console and are stopped by the
-    // window alone; the console's lines are the window's to read meanwhile.
-    savedOnInfo = std::move(theSearch.onInfo);
-    theSearch.onInfo = nullptr;
-    savedInput = theSearch.input;
-    theSearch.input = &stopFlag;
-    savedLimit = theSearch.limitStrength;
-    savedElo = theSearch.strengthElo;
+    // The window sets the searchers it asks for; the console gets back its own.
     savedThreads = theSearch.threadCount();
 
     resize(960, 640);
@@ -206,10 +199,6 @@ GUI::~GUI() {
     stopEngine();
     QSettings().setValue(SIZE_KEY, size());
     Tavrin.removeObserver(&link);
-    theSearch.input = savedInput;
-    theSearch.onInfo = std::move(savedOnInfo);
-    theSearch.limitStrength = savedLimit;
-    theSearch.strengthElo = savedElo;
     try {
         theSearch.setThreads(savedThreads);
     } catch (const std::exception&) {
@@ -372,7 +361,7 @@ void GUI::restoreSettings() {
     if (side == Side::WHITE || side == Side::BLACK) computerPlayer = side;
     const int megabytes = settings.value(TABLE_KEY, 0).toInt();
     for (const TableSize& t : tableSizes) {
-        const int buckets = SearchLimits::hashBucketsForMegabytes(t.megabytes);
+        const int buckets = TransTable::bucketsForMegabytes(t.megabytes);
         if (t.megabytes != megabytes || buckets == theSearch.shared.HASHSIZE) continue;
         try {
             theSearch.resizeHash(buckets);
@@ -401,7 +390,7 @@ void GUI::tickSettings() {
         listed |= on;
     }
     customClock->setChecked(clockLevel() && !listed);
-    const int megabytes = pendingTable != 0 ? pendingTable : SearchLimits::megabytesForHashBuckets(theSearch.shared.HASHSIZE);
+    const int megabytes = pendingTable != 0 ? pendingTable : TransTable::megabytesForBuckets(theSearch.shared.HASHSIZE);
     for (const TableSize& t : tableSizes) t.item->setChecked(t.megabytes == megabytes);
     white->setChecked(computerPlayer == Side::WHITE);
     black->setChecked(computerPlayer == Side::BLACK);
@@ -419,7 +408,7 @@ void GUI::tickSettings() {
 int GUI::threadsFor(int count) {
     if (count > 0) return count;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, Engine::MAX_THREADS);
+    return std::clamp(cores, 1, SearchLimits::MAX_THREADS);
 }
 
 QString GUI::levelText() const {
@@ -489,7 +478,7 @@ bool GUI::dragGestureRecognized(int from, uint64_t& targets) {
     if (Tavrin.turn == computerPlayer && !waitingForPlayer) return false;
     if (piece < 0 || Piece::colour(piece) != colourToMove) return false;
 
-    legalCount = theSearch.getLegalMoves(legal.data());
+    legalCount = theSearch.main().getLegalMoves(legal.data());
     targets = 0;
     for (int i = 0; i < legalCount; ++i) {
         if (MoveFunctions::getFrom(legal[i]) == from) targets |= uint64_t{1} << MoveFunctions::getTo(legal[i]);
@@ -569,7 +558,7 @@ QString GUI::stateText() {
 QString GUI::gameResult() {
     if (!timeResult.isEmpty()) return timeResult;
     std::array<int32_t, Global::MAX_MOVES> moves;
-    switch (GameEnd::judge(Tavrin, theSearch.getLegalMoves(moves.data()) > 0)) {
+    switch (GameEnd::judge(Tavrin, theSearch.main().getLegalMoves(moves.data()) > 0)) {
         case GameEnd::NONE: return {};
         case GameEnd::WHITE_WINS: return QStringLiteral("Checkmate, White wins");
         case GameEnd::BLACK_WINS: return QStringLiteral("Checkmate, Black wins");
@@ -701,7 +690,7 @@ void GUI::chooseThreads(int count) {
 }
 
 void GUI::chooseTableSize(int megabytes) {
-    const int buckets = SearchLimits::hashBucketsForMegabytes(megabytes);
+    const int buckets = TransTable::bucketsForMegabytes(megabytes);
     const QString message = QStringLiteral("hashsize is %1 megabytes").arg(megabytes);
     if (thinking()) {
         // The table is the running search's: it is replaced before the next one.

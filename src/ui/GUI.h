@@ -38,8 +38,9 @@
 #include "notation/HistoryWriter.h"
 #include "notation/PgnReader.h"
 #include "notation/PgnWriter.h"
-#include "search/Engine.h"
+#include "search/SearchInfo.h"
 #include "search/SearchLimits.h"
+#include "search/SearchPool.h"
 #include "ui/EngineLine.h"
 #include "ui/GameAnalysis.h"
 #include "ui/GameClock.h"
@@ -61,12 +62,12 @@ class GUI : public QMainWindow {
 public:
     // The settings of the last run (QSettings) are taken up: level, side, table
     // size and window size.
-    GUI(Board& board, HistoryWriter& record, Engine& engine, QWidget* parent = nullptr);
+    GUI(Board& board, HistoryWriter& record, SearchPool& engine, QWidget* parent = nullptr);
     ~GUI() override;
 
     Board& Tavrin;
     HistoryWriter& writer;
-    Engine& theSearch;
+    SearchPool& theSearch;
 
     // The side the engine plays (-1 White, 1 Black) and its search limits.
     int computerPlayer = Side::BLACK;
@@ -240,11 +241,16 @@ private:
     private:
         GUI& gui;
     };
-    // Stops the search when the window asks it to.
-    class StopFlag : public SearchInput {
+    // The window's side of a search: stopped when the window asks, its
+    // reports handed on (set while no worker runs; the worker only calls it).
+    class StopFlag : public SearchOwner {
     public:
         std::atomic<bool> raised{false};
+        std::function<void(const SearchInfo&)> onInfo;
         bool stopRequested() override { return raised.load(std::memory_order_relaxed); }
+        void info(const SearchInfo& i) override {
+            if (onInfo) onInfo(i);
+        }
     };
     // A Difficulty item and what it sets.
     struct Level {
@@ -332,7 +338,7 @@ private:
     // Analysis (Analysis.cpp).
     // Searches the position analysisPly, on the game board taken back to it.
     void analyseNext();
-    void analysisInfo(int id, const std::string& line);
+    void analysisInfo(int id, const SearchInfo& info);
     void analysisFinished(int id, int32_t move);
     // Plays the next move of the game again and goes on, or ends.
     void analysisStepped();
@@ -356,7 +362,7 @@ private:
     void hintChosen();
     void hintFound(int32_t move);
     void engineFinished(int id, int32_t move);
-    void engineInfo(int id, const std::string& line);
+    void engineInfo(int id, const SearchInfo& info);
     void moveNowChosen();
     void takeBack();
 
@@ -393,8 +399,6 @@ private:
 
     BoardLink link{*this};
     StopFlag stopFlag;
-    std::function<void(const std::string&)> savedOnInfo;
-    SearchInput* savedInput = nullptr;
 
     std::thread worker;
     int searchId = 0;       // the search whose finish is awaited
@@ -431,8 +435,7 @@ private:
     int engineElo = 0;
     int engineThreads = 1;
     // What the engine had before the window, given back when it closes.
-    bool savedLimit = false;
-    int savedElo = 0, savedThreads = 1;
+    int savedThreads = 1;
 
     // The analysis of the game, trimmed to the moves the game still has. While
     // it runs, the game board stands in the position before move analysisPly,
@@ -442,8 +445,7 @@ private:
     bool analysisRunning = false;
     int analysisPly = 0;
     int analysisTime = 1000;
-    bool savedAnalyseMode = false;
-    std::optional<EngineLine::Info> lastInfo;  // the running analysis search's last line
+    std::optional<SearchInfo> lastInfo;  // the running analysis search's last report
     QProgressDialog* analysisProgress = nullptr;
 
     // The ply shown while reviewing, -1 at the end of the game, and its position.

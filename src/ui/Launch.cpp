@@ -26,7 +26,7 @@ bool haveDisplay() {
 
 bool windowAvailable() { return true; }
 
-int launchWindow(Board& board, HistoryWriter& writer, Engine& engine, ConsoleReader& reader, int argc, char** argv,
+int launchWindow(Board& board, HistoryWriter& writer, SearchPool& engine, ConsoleReader& reader, int argc, char** argv,
                  const std::string& gameFile) {
     if (!haveDisplay()) {
         std::cout << "info string the play window needs a display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset"

@@ -7,7 +7,7 @@
 
 class Board;
 class HistoryWriter;
-class Engine;
+class SearchPool;
 class ConsoleReader;
 
 // Whether this build has the play window.
@@ -19,5 +19,5 @@ bool windowAvailable();
 // (other console lines are ignored while the window is open). Returns 0 then.
 // Without a display (none of DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM set) it
 // prints one "info string" line and returns 1 without starting Qt.
-int launchWindow(Board& board, HistoryWriter& writer, Engine& engine, ConsoleReader& reader, int argc, char** argv,
+int launchWindow(Board& board, HistoryWriter& writer, SearchPool& engine, ConsoleReader& reader, int argc, char** argv,
                  const std::string& gameFile = {});

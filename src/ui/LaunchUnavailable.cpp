@@ -4,4 +4,4 @@
 
 bool windowAvailable() { return false; }
 
-int launchWindow(Board&, HistoryWriter&, Engine&, ConsoleReader&, int, char**, const std::string&) { return 1; }
+int launchWindow(Board&, HistoryWriter&, SearchPool&, ConsoleReader&, int, char**, const std::string&) { return 1; }

@@ -5,7 +5,8 @@
 //
 // Each input must run in a moment, so the costly commands are made cheap first:
 // every "go" line has its limits parsed as sent and then searches "go depth 2",
-// perft and divide depths above 3 become 3, and table sizes above 4 MB become 4.
+// perft and divide depths above 3 become 3, and option values above 4 (table
+// sizes, threads) become 4.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,17 +17,14 @@
 
 #include "FuzzInput.h"
 #include "board/Text.h"
+#include "driver/GoCommand.h"
 #include "driver/Main.h"
-#include "search/Engine.h"
-#include "search/SearchLimits.h"
+#include "search/SearchPool.h"
 
 namespace {
 
 constexpr int MAX_PERFT_DEPTH = 3;
-constexpr int MAX_TABLE_MB = 4;
-// The largest size any table option may allocate for: values above it are
-// refused without an allocation, so they stay as they are.
-constexpr int MAX_ALLOCATING_MB = SearchLimits::MAX_HASH_MEGABYTES;
+constexpr int MAX_OPTION_VALUE = 4;
 
 bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -37,13 +35,13 @@ std::string capDepth(const std::string& line, std::string_view word) {
     return line;
 }
 
-// A setoption line whose value would allocate a large table gets a small value.
-std::string capTableSize(const std::string& line) {
+// A setoption line whose value would allocate a large table or start many
+// threads gets a small value; a value too large to parse is left to fail.
+std::string capValue(const std::string& line) {
     const size_t at = line.find("value");
     if (at == std::string::npos) return line;
     const auto v = Text::tryParseInt(Text::trim(std::string_view(line).substr(at + 5)));
-    if (v && *v > MAX_TABLE_MB && *v <= MAX_ALLOCATING_MB)
-        return line.substr(0, at + 5) + " " + std::to_string(MAX_TABLE_MB);
+    if (v && *v > MAX_OPTION_VALUE) return line.substr(0, at + 5) + " " + std::to_string(MAX_OPTION_VALUE);
     return line;
 }
 
@@ -55,11 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every input starts from the start position with default tables, as a
     // freshly started engine does.
     Board& board = session->board;
-    Engine& engine = session->engine;
+    SearchPool& engine = session->engine;
     if (engine.shared.HASHSIZE != Global::DEFAULT_HASHSIZE) {
         engine.shared.HASHSIZE = Global::DEFAULT_HASHSIZE;
         engine.resetHash();
     }
+    engine.setThreads(1);
     board.setStartPosition();
 
     std::ostringstream out, err;
@@ -68,14 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         for (std::string line : fuzz::splitLines(text)) {
             if (startsWith(line, "go")) {
-                driver.goLimits(line, board.getTurn());
+                GoCommand::parse(line);
                 line = "go depth 2";
             } else if (startsWith(line, "perft")) {
                 line = capDepth(line, "perft");
             } else if (startsWith(line, "divide")) {
                 line = capDepth(line, "divide");
             } else if (startsWith(line, "setoption")) {
-                line = capTableSize(line);
+                line = capValue(line);
             }
             if (!driver.uciCommand(line)) break;
             out.str({});

@@ -13,7 +13,7 @@
 
 #include "board/Board.h"
 #include "notation/HistoryWriter.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 #include "FuzzInput.h"
 
@@ -21,7 +21,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto session = std::make_unique<fuzz::Session>();
     Board& board = session->board;
-    Engine& engine = session->engine;
+    Engine& engine = session->engine.main();
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const size_t cut = text.find('\n');

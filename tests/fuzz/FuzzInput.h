@@ -12,7 +12,7 @@
 #include "board/Board.h"
 #include "io/ConsoleReader.h"
 #include "notation/HistoryWriter.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 
 namespace fuzz {
 
@@ -42,7 +42,7 @@ inline std::vector<std::string> splitLines(std::string_view text) {
 struct Session {
     Board board;
     HistoryWriter writer{board};
-    Engine engine{board};
+    SearchPool engine{board};
     Session() { board.newGame(); }
 };
 

@@ -35,7 +35,7 @@ protected:
     }
     // What the console's "eval" prints for the game's position.
     std::vector<std::string> consoleLines() {
-        return ConsoleViews::evaluationTable(engine.traceEvaluation(), board.getTurn());
+        return ConsoleViews::evaluationTable(engine.main().traceEvaluation(), board.getTurn());
     }
 };
 
@@ -66,9 +66,9 @@ TEST_F(Explain, ThePaneShowsTheConsolesEvaluationOfTheShownPosition) {
     g.showPly(0);
     ASSERT_TRUE(g.reviewing());
     Board before;
-    Engine console(before);
+    SearchPool console(before);
     before.acceptFen(positions[0]);
-    const auto beforeLines = ConsoleViews::evaluationTable(console.traceEvaluation(), before.getTurn());
+    const auto beforeLines = ConsoleViews::evaluationTable(console.main().traceEvaluation(), before.getTurn());
     EXPECT_EQ(paneLines(), beforeLines);
     EXPECT_NE(paneLines(), consoleLines());
 }

@@ -1067,18 +1067,27 @@ TEST(EngineLine, SaysDepthScoreAndMoveInTheWindowsWords) {
     Board root;
     root.acceptFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     const struct {
-        const char* info;
+        int depth, score;
+        const char* move;
         const char* text;
     } cases[] = {
-        {"info depth 6 score cp 35 nodes 123456 pv f1b5", "depth 6, +0.35, Bb5"},
-        {"info depth 2 score cp -120 nodes 12 pv f3e5", "depth 2, -1.20, Nxe5"},
-        {"info depth 9 score mate 3 nodes 1 pv f3g5", "depth 9, +M3, Ng5"},
-        {"info depth 9 score mate -2 nodes 1 pv e1e2", "depth 9, -M2, Ke2"},
-        {"info depth 4 score cp 0 nodes 1 pv e7e5", "depth 4, +0.00, e7e5"},  // no move here: as it came
-        {"info string hello", ""},
-        {"bestmove e2e4", ""},
+        {6, 35, "f1b5", "depth 6, +0.35, Bb5"},
+        {2, -120, "f3e5", "depth 2, -1.20, Nxe5"},
+        {9, Score::MATE - 5, "f3g5", "depth 9, +M3, Ng5"},
+        {9, 4 - Score::MATE, "e1e2", "depth 9, -M2, Ke2"},
+        {4, 0, "e7e5", "depth 4, +0.00, e7e5"},  // no move here: as it came
     };
-    for (const auto& c : cases) EXPECT_EQ(EngineLine::describe(root, c.info), c.text) << c.info;
+    for (const auto& c : cases) {
+        SearchInfo info;
+        info.depth = c.depth;
+        info.score = c.score;
+        // The move as a word of its own squares, read by the window on the root.
+        const std::string text = c.move;
+        const int from = (text[0] - 'a') + 8 * (text[1] - '1'), to = (text[2] - 'a') + 8 * (text[3] - '1');
+        info.pv[0] = MoveFunctions::makeMove(to, from, 0, Piece::NONE, MoveType::ORDINARY, 0);
+        info.pvLength = 1;
+        EXPECT_EQ(EngineLine::describe(root, info), c.text) << c.move;
+    }
     EXPECT_EQ(FenWriter::fen(root), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
 }
 
@@ -1191,17 +1200,13 @@ TEST_F(Window, StrengthAndThreadsApplyFromTheNextSearch) {
         EXPECT_EQ(g.windowTitle(), "Tavrin - 2 ply, Club 1600, 4 threads");
         EXPECT_EQ(lastStatuses(2), QStringList({"Tavrin thinks on 4 threads", "White to move"}));
         // Nothing reaches the engine before it thinks.
-        EXPECT_FALSE(engine.limitStrength);
         EXPECT_EQ(engine.threadCount(), 1);
         drag("e2", "e4");  // the engine, playing Black, answers
         ASSERT_TRUE(QTest::qWaitFor([&] { return !g.thinking() && board.recordedPlies() == 2; }, 20000));
-        EXPECT_TRUE(engine.limitStrength);
-        EXPECT_EQ(engine.strengthElo, 1600);
         EXPECT_EQ(engine.threadCount(), 4);
         gui.reset();
     }
     // Closed: the engine is as its owner had it.
-    EXPECT_FALSE(engine.limitStrength);
     EXPECT_EQ(engine.threadCount(), 1);
     GUI& g = open(false);
     EXPECT_EQ(g.strengthGroup->checkedAction(), g.club);
@@ -1222,9 +1227,10 @@ TEST_F(Window, ClosingWhileTheEngineThinksIsSafe) {
     g.close();
     EXPECT_FALSE(g.thinking());
     gui.reset();
-    // The engine is usable again by its owner, with its own input back.
-    EXPECT_EQ(engine.input, nullptr);
-    EXPECT_NE(engine.search(false, 2, 100000), 0);
+    // The engine is usable again by its owner.
+    SearchRequest request;
+    request.depth = 2;
+    EXPECT_NE(engine.search(request), 0);
 }
 
 TEST_F(Window, PiecesScaleWithTheWindow) {
@@ -1550,7 +1556,7 @@ TEST(Launch, WithoutADisplayItSaysSoAndReturns) {
     }
     Board board;
     HistoryWriter writer(board);
-    Engine engine(board);
+    SearchPool engine(board);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ConsoleReader reader(fds[0]);
@@ -1577,7 +1583,7 @@ int launchAndQuit(const std::string& gameFile, int plies) {
     Board board;
     HistoryWriter writer(board);
     board.newGame();
-    Engine engine(board);
+    SearchPool engine(board);
     int fds[2];
     if (::pipe(fds) != 0) return 3;
     ConsoleReader reader(fds[0]);

@@ -41,7 +41,7 @@
 #include "notation/FenWriter.h"
 #include "notation/HistoryWriter.h"
 #include "notation/PgnReader.h"
-#include "search/Engine.h"
+#include "search/SearchPool.h"
 #include "ui/BoardView.h"
 #include "search/TimeBudget.h"
 #include "ui/EngineLine.h"
@@ -205,7 +205,7 @@ protected:
 
     Board board;
     HistoryWriter writer{board};
-    Engine engine{board};
+    SearchPool engine{board};
     std::unique_ptr<GUI> gui;
     std::filesystem::path dir;
     QMessageBox::StandardButton answer = QMessageBox::Discard;

@@ -1,0 +1,85 @@
+#include "search/SearchPool.h"
+
+#include <algorithm>
+
+SearchPool::SearchPool(Board& gameBoard)
+    : game(gameBoard),
+      mainSearcher(std::make_unique<Engine>(gameBoard, shared)),
+      duties([this] { return allPrune(); }, [this] { return shared.HashTable->hashfull(); }) {
+    game.addObserver(this);
+}
+
+SearchPool::~SearchPool() {
+    game.removeObserver(this);
+    helpers.reset();
+}
+
+int32_t SearchPool::search(const SearchRequest& request, SearchOwner* owner) {
+    Engine& searcher = main();
+    searcher.Tavrin.copyPosition(game, true);
+    shared.ancient = (searcher.Tavrin.moveCount / 2) % 8;
+    shared.stop.store(false, std::memory_order_relaxed);
+    shared.searchMoves = request.searchMoves;
+    duties.begin(request, owner, searcher.Tavrin.turn);
+    const int lastDepth = request.lastDepth();
+    // The helpers may run a ply past the main searcher's limit: they end when it does.
+    if (helpers) helpers->start(std::min(lastDepth, SearchLimits::MAX_PLY / 2) + 1);
+    const int32_t best = searcher.rootSearch(duties, lastDepth);
+    if (helpers) {
+        const bool wasStopped = stopped();
+        shared.stop.store(true, std::memory_order_relaxed);
+        helpers->wait();
+        shared.stop.store(wasStopped, std::memory_order_relaxed);
+    }
+    shared.searchMoves.clear();
+    return best == 0 ? 0 : duties.movePlayed(best, searcher.Tavrin);
+}
+
+void SearchPool::clear() {
+    resetHash();
+    main().clearForNewGame();
+    if (helpers) helpers->forEach([](Engine& e) { e.clearForNewGame(); });
+}
+
+void SearchPool::resetHash() {
+    if (shared.HashTable && shared.HashTable->getSize() == shared.HASHSIZE)
+        shared.HashTable->clear();
+    else
+        shared.HashTable = std::make_unique<TransTable>(shared.HASHSIZE);
+}
+
+void SearchPool::resizeHash(int buckets) {
+    // Build the new table before dropping the old one, so a failure keeps both
+    // the size and the table as they were.
+    auto table = std::make_unique<TransTable>(buckets);
+    shared.HashTable = std::move(table);
+    shared.HASHSIZE = buckets;
+}
+
+void SearchPool::resizeEvalHash(int entries) {
+    main().evaluation.resizeEvalHash(entries);
+    if (helpers) helpers->forEach([entries](Engine& e) { e.evaluation.resizeEvalHash(entries); });
+}
+
+void SearchPool::resizePawnHash(int entries) {
+    main().evaluation.resizePawnHash(entries);
+    if (helpers) helpers->forEach([entries](Engine& e) { e.evaluation.resizePawnHash(entries); });
+}
+
+void SearchPool::setThreads(int count, const SearchThreads::Starter& start) {
+    if (count == threadCount()) return;
+    // The old pool is gone before the new one takes its memory.
+    helpers.reset();
+    shared.deferBusyMoves = false;
+    if (count <= 1) return;
+    helpers = std::make_unique<SearchThreads>(main(), count - 1, start);
+    shared.deferBusyMoves = true;
+}
+
+int SearchPool::threadCount() const { return helpers ? helpers->size() + 1 : 1; }
+
+int64_t SearchPool::allPrune() const { return mainSearcher->prune + (helpers ? helpers->prune() : 0); }
+
+int64_t SearchPool::allVisitedNodes() const {
+    return mainSearcher->visitedNodes + (helpers ? helpers->visitedNodes() : 0);
+}
