@@ -120,9 +120,9 @@ int LegalMoveCounter::countFor(const Board& b) {
         n += std::popcount(Board::rookAttacks(s, occ) & targets & pinLine(s));
     }
 
-    // Pawns: steps onto empty squares, a double step from the third rank's
-    // square over an empty one, captures of enemy pieces; the unpinned ones all
-    // at once, a pinned one along its pin.
+    // Pawns: steps onto empty squares, double steps whose first step ends on the
+    // third rank and whose second lands on an empty square, captures of enemy
+    // pieces; the unpinned ones all at once, a pinned one along its pin.
     const Bitboard empty = ~occ;
     auto pawnMoves = [&](Bitboard pawns, Bitboard allowed) {
         Bitboard single, twice, left, right;
@@ -157,11 +157,11 @@ int LegalMoveCounter::countFor(const Board& b) {
             (white ? Chess::BlackPawnAttackBoard[passant] : Chess::WhitePawnAttackBoard[passant]) & pawns;
         for (Bitboard f = takers; f; f &= f - 1) {
             const Bitboard after = (occ ^ bit(std::countr_zero(f)) ^ bit(victim)) | bit(passant);
-            const bool attacked = (Board::bishopAttacks(k, after) & enemyDiagonal) ||
-                                  (Board::rookAttacks(k, after) & enemyStraight) ||
-                                  (Chess::KnightMoveBoard[k] & pb[e + KNIGHT]) ||
-                                  (pawnChecks & enemyPawns & ~bit(victim));
-            n += !attacked;
+            const bool exposed = (Board::bishopAttacks(k, after) & enemyDiagonal) ||
+                                 (Board::rookAttacks(k, after) & enemyStraight) ||
+                                 (Chess::KnightMoveBoard[k] & pb[e + KNIGHT]) ||
+                                 (pawnChecks & enemyPawns & ~bit(victim));
+            n += !exposed;
         }
     }
     return n;
