@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the source folders depend on each other one way only:
 #
-#   board (0) < notation (1) < eval (2) < search (3) < driver, ui (4)
+#   board (0) < notation (1) < eval (2) < search (3) < driver, game (4) < ui (5)
 #
 # A file under src/<folder>/ may include headers of its own folder and of the
 # folders on lower levels; folders on one level do not include each other.
@@ -9,6 +9,8 @@
 # brackets is ours when its path starts with one of the folders above (or io).
 # The evaluation sits just below the search, which scores its leaves with it
 # and owns the one Evaluation2; the evaluation knows nothing of the search.
+# game is the game a player plays in the window, without Qt: the window (ui)
+# builds on it, the driver knows nothing of it.
 # io is the console reader, a base utility beside the engine: it includes
 # nothing of the engine and only driver and ui include it.
 #
@@ -26,7 +28,7 @@ else
     root=${1%/}
 fi
 
-declare -A level=([board]=0 [notation]=1 [eval]=2 [search]=3 [driver]=4 [ui]=4)
+declare -A level=([board]=0 [notation]=1 [eval]=2 [search]=3 [driver]=4 [game]=4 [ui]=5)
 
 allowed() {  # folder included-folder file included-path
     local from=$1 to=$2 file=$3 path=$4

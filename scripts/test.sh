@@ -3,7 +3,8 @@
 # offscreen, a game through polyglot), the deep perft counts and a short match
 # against stockfish, and an install into a staging folder; then the unit tests
 # in a clang build and under the address and undefined-behaviour sanitizers, the
-# search tests under the thread sanitizer, and a minute of fuzzing. Every build treats compiler warnings as errors. The last
+# search tests and the window's engine worker under the thread sanitizer, and a
+# minute of fuzzing. Every build treats compiler warnings as errors. The last
 # line is the verdict, the unit tests of every build summed: "tests: N passed,
 # 0 failed", after a line naming each skipped test; any failure exits non-zero
 # before it.
@@ -81,13 +82,19 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize "$quick" -LE slow
 
-# The searchers share their table without locks: the search and session tests,
-# several of them on four threads, under the thread sanitizer, which fails any
-# test whose process it caught in a data race.
+# The searchers share their table without locks, and the window's engine
+# runner hands the search's reports and moves from its worker to the window's
+# thread: the search and session tests, several of them on four threads, and
+# the runner's and the window's tests of its worker, under the thread
+# sanitizer, which fails any test whose process it caught in a data race. Qt
+# is not built with the sanitizer: what it allocates inside itself is not
+# watched (tests/ui/tsan-qt.supp).
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON -DTAVRIN_TESTS=ON \
   -DTAVRIN_WERROR=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target tavrin tavrin_tests
-TSAN_OPTIONS="halt_on_error=1 exitcode=66" run_tests build-tsan "" -R '^(Search|UciSession|Driver|TransTable)'
+cmake --build build-tsan -j"$jobs" --target tavrin tavrin_tests tavrin_ui_tests
+window_workers='EngineRunnerTest|Analysis\.|Hint\.|Window\.(MovesAreRefusedWhileTheEngineThinks|ClosingWhileTheEngineThinksIsSafe|SettingsChosenDuringASearchApplyFromTheNextOne)'
+TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$PWD/tests/ui/tsan-qt.supp" run_tests build-tsan "" \
+  -R "^(Search|UciSession|Driver|TransTable|$window_workers)"
 
 BUILD_JOBS=$jobs FUZZ_BUILD="$PWD/build-fuzz" scripts/fuzz.sh 60
 

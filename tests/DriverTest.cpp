@@ -1,7 +1,6 @@
 // The console protocol, spoken to the real binary through its standard input.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,34 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace {
-struct EngineRun {
-    std::vector<std::string> lines;
-    int status;
-};
+#include "EngineBinary.h"
 
+namespace {
 // Runs the engine on the given input and collects its standard output.
-EngineRun runEngine(const std::string& input) {
-    const std::string path = testing::TempDir() + "tavrin_input_" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-    std::ofstream(path) << input;
-    const std::string command = std::string(TAVRIN_BINARY) + " < " + path + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    EngineRun run;
-    std::string line;
-    for (int c; (c = fgetc(pipe)) != EOF;) {
-        if (c == '\n') {
-            run.lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(c));
-        }
-    }
-    if (!line.empty()) run.lines.push_back(line);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+BinaryRun runEngine(const std::string& input) { return runBinary("", input); }
 
 const std::vector<std::string> BANNER = {"plus 7 is 4328785920", "id name Tavrin", "id author Brenwick",
                                          "option name Hash type spin default 8 min 8 max 512",
@@ -50,14 +26,14 @@ const std::vector<std::string> BANNER = {"plus 7 is 4328785920", "id name Tavrin
                                          "option name UCI_Elo type spin default 1900 min 1000 max 1900",
                                          "option name Clear Hash type button", "uciok"};
 
-std::vector<std::string> afterBanner(const EngineRun& run) {
+std::vector<std::string> afterBanner(const BinaryRun& run) {
     if (run.lines.size() < BANNER.size()) return run.lines;
     return {run.lines.begin() + BANNER.size(), run.lines.end()};
 }
 }  // namespace
 
 TEST(Driver, FirstWordsAndBanner) {
-    EngineRun run = runEngine("hello\nuci\nquit\n");
+    BinaryRun run = runEngine("hello\nuci\nquit\n");
     EXPECT_EQ(run.lines, BANNER);
     EXPECT_EQ(run.status, 0);
 
@@ -75,8 +51,10 @@ TEST(Driver, Commands) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        // Trailing blanks are no part of a command.
-        {"isready\nisready \t\nstop\nuci\nquit\nisready\n", {"readyok", "readyok"}},
+        // Blanks at either end are no part of a command.
+        {"isready\nisready \t\n  isready\n\t isready\nstop\nuci\nquit\nisready\n",
+         {"readyok", "readyok", "readyok", "readyok"}},
+        {" perft 2\n", {"Perft value is 400"}},
         {"perft 0\nperft 4\ngo perft 3\n", {"Perft value is 1", "Perft value is 197281", "Perft value is 8902"}},
         {"setoption name Move Overhead value 6000\nsetoption name MultiPV value 0\nsetoption name Move Overhead value 30\n",
          {"info string move overhead 6000 is out of range, using 5000", "info string move overhead is 5000",
@@ -98,7 +76,7 @@ TEST(Driver, Commands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        const EngineRun run = runEngine(std::string("uci\n") + c.script + "quit\n");
+        const BinaryRun run = runEngine(std::string("uci\n") + c.script + "quit\n");
         EXPECT_EQ(afterBanner(run), c.expected);
         EXPECT_EQ(run.status, 0);
     }
@@ -106,7 +84,7 @@ TEST(Driver, Commands) {
 
 // "d" and "eval" show the position and its evaluation and change nothing.
 TEST(Driver, BoardAndEvaluationViews) {
-    const EngineRun run =
+    const BinaryRun run =
         runEngine("uci\nposition startpos moves e2e4 c7c5\nd\neval\nd\nperft 1\nposition fen 8/8/8/8/8/8/8/K6k b - -\nd\n"
                   "position startpos moves e2e4 a7a6 e4e5 f7f5\nd\nquit\n");
     const auto out = afterBanner(run);
@@ -165,7 +143,7 @@ TEST(Driver, OptionsAnswerEveryChange) {
         {"setoption name UCI_Elo value 3000", {"info string uci_elo 3000 is out of range, using 1900", "info string uci_elo is 1900"}},
     };
     for (const auto& c : cases) {
-        const EngineRun run = runEngine(std::string("uci\n") + c.line + "\nisready\nquit\n");
+        const BinaryRun run = runEngine(std::string("uci\n") + c.line + "\nisready\nquit\n");
         std::vector<std::string> expected = c.answer;
         expected.push_back("readyok");
         EXPECT_EQ(afterBanner(run), expected) << c.line;
@@ -178,7 +156,7 @@ TEST(Driver, FailuresStopTheEngine) {
                                "position fen 8/8/8 w - - 0 1\nisready\n", "position fen 8/8/8/8/8/8/8/8 w - - 0 1\nisready\n",
                                ""}) {
         SCOPED_TRACE(script);
-        const EngineRun run = runEngine(std::string("uci\n") + script);
+        const BinaryRun run = runEngine(std::string("uci\n") + script);
         const auto out = afterBanner(run);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].rfind("info string ", 0), 0u) << out[0];
@@ -190,7 +168,7 @@ TEST(Driver, FailuresStopTheEngine) {
 TEST(Driver, LongGamesAndLargeMoveNumbers) {
     std::string shuffle;
     for (int i = 0; i < 1000; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";  // 4000 plies
-    EngineRun run = runEngine("uci\nposition startpos moves" + shuffle + " e2e4\nperft 2\nquit\n");
+    BinaryRun run = runEngine("uci\nposition startpos moves" + shuffle + " e2e4\nperft 2\nquit\n");
     EXPECT_EQ(afterBanner(run), (std::vector<std::string>{"Perft value is 600"}));
 
     run = runEngine("uci\nposition fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 2000000000 moves e2e4 e8d7\nperft 1\n"
@@ -201,12 +179,8 @@ TEST(Driver, LongGamesAndLargeMoveNumbers) {
 // The command-line modes beside the console protocol.
 TEST(CommandLine, Modes) {
     auto run = [](const std::string& args) {
-        const std::string command = std::string(TAVRIN_BINARY) + " " + args + " 2>&1 </dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        for (int c; (c = fgetc(pipe)) != EOF;) out.push_back(static_cast<char>(c));
-        const int status = pclose(pipe);
-        return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+        const BinaryRun r = runBinary(args, {}, true);
+        return std::pair{r.status, r.output};
     };
     auto [status, out] = run("--version");
     EXPECT_EQ(status, 0);
@@ -233,17 +207,11 @@ TEST(CommandLine, Modes) {
     // The window: refused without a display, closed by "quit" on the console.
     std::tie(status, out) = run("launch --help");
     EXPECT_EQ(status, 0);
-    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(TAVRIN_BINARY) +
-                                  " launch 2>&1 </dev/null";
-    FILE* pipe = popen(noDisplay.c_str(), "r");
-    std::string refused;
-    for (int c; (c = fgetc(pipe)) != EOF;) refused.push_back(static_cast<char>(c));
-    const int refusedStatus = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(refusedStatus), 1) << refused;
-    if (refused.find("not available in this build") == std::string::npos) {
-        EXPECT_NE(refused.find("needs a display"), std::string::npos) << refused;
-        const std::string offscreen = "echo quit | QT_QPA_PLATFORM=offscreen " + std::string(TAVRIN_BINARY) + " launch >/dev/null 2>&1";
-        EXPECT_EQ(WEXITSTATUS(system(offscreen.c_str())), 0);
+    const BinaryRun refused = runBinary("launch", {}, true, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    if (refused.output.find("not available in this build") == std::string::npos) {
+        EXPECT_NE(refused.output.find("needs a display"), std::string::npos) << refused.output;
+        EXPECT_EQ(runBinary("launch", "quit\n", false, "QT_QPA_PLATFORM=offscreen").status, 0);
     }
 }
 
@@ -252,7 +220,7 @@ TEST(Driver, SearchesAfterAVeryLongGame) {
     std::ifstream in(std::string(TAVRIN_TEST_DATA) + "/soak-long-game-16400.txt");
     const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(script.empty());
-    const EngineRun run = runEngine(script);
+    const BinaryRun run = runEngine(script);
     const auto out = afterBanner(run);
     ASSERT_GE(out.size(), 2u);
     EXPECT_EQ(out[out.size() - 2].rfind("bestmove ", 0), 0u);

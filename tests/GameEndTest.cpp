@@ -81,3 +81,24 @@ TEST(GameEnd, RepetitionIsOfThePositionWithItsRights) {
 }
 
 }  // namespace
+
+// Mating material, which decides whether a flag fall loses or draws.
+TEST(GameEnd, MatingMaterial) {
+    const struct {
+        const char* fen;
+        bool white, black;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", false, false},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", true, false},
+        {"4kn2/8/8/8/8/8/8/1B2K3 w - - 0 1", false, false},
+        {"4kbb1/8/8/8/8/8/8/1N1NK3 w - - 0 1", true, true},
+        {"4k3/8/8/8/8/8/8/R3K2q w - - 0 1", true, true},
+        {"4k3/8/8/8/8/8/8/1BN1K3 w - - 0 1", true, false},
+    };
+    for (const auto& c : cases) {
+        Board board;
+        board.acceptFen(c.fen);
+        EXPECT_EQ(GameEnd::canMate(board, Side::WHITE), c.white) << c.fen;
+        EXPECT_EQ(GameEnd::canMate(board, Side::BLACK), c.black) << c.fen;
+    }
+}

@@ -622,3 +622,71 @@ TEST(UciSession, MultiPvReportsNameEachMoveOnce) {
     e.send("quit");
     EXPECT_EQ(e.exitStatus(), 0);
 }
+
+// A chosen strength bounds every "go" by its own nodes: a depth or a node
+// count ends at whichever comes first, also where few lines reach the
+// horizon (a queen hunting a bare king); "go infinite" searches within the
+// bound and answers only on "stop". At 1 and 4 threads alike. (A suite of its
+// own: its searches are long for the thread sanitizer's run, and a chosen
+// strength searches on one thread anyway.)
+TEST(ChosenStrength, BoundsEveryGo) {
+    const char* positions[] = {
+        "startpos",
+        "fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
+        "fen 7k/8/6KQ/8/8/8/8/8 b - - 0 1",
+    };
+    for (const char* threads : {"1", "4"}) {
+        for (const char* elo : {"1000", "1900"}) {
+            EngineProcess e;
+            startUci(e);
+            e.send(std::string("setoption name Threads value ") + threads);
+            e.send("setoption name UCI_LimitStrength value true");
+            e.send(std::string("setoption name UCI_Elo value ") + elo);
+            e.send("isready");
+            e.readUntil("readyok");
+            for (const char* position : positions) {
+                for (const char* go : {"go depth 30", "go nodes 100000000"}) {
+                    SCOPED_TRACE(std::string(threads) + " threads, elo " + elo + ", " + position + ", " + go);
+                    e.send(std::string("position ") + position);
+                    e.send(go);
+                    const auto lines = e.readUntil("bestmove ", 20000);
+                    ASSERT_EQ(lines.back().rfind("bestmove ", 0), 0u) << lines.back();
+                    EXPECT_NE(lines.back(), "bestmove 0000");
+                }
+                SCOPED_TRACE(std::string(threads) + " threads, elo " + elo + ", " + position + ", go infinite");
+                e.send(std::string("position ") + position);
+                e.send("go infinite");
+                std::vector<std::string> early;
+                while (const auto line = e.readLine(300)) early.push_back(*line);
+                for (const std::string& line : early) EXPECT_EQ(line.rfind("bestmove", 0), std::string::npos) << line;
+                e.send("stop");
+                EXPECT_EQ(e.readUntil("bestmove ", 5000).back().rfind("bestmove ", 0), 0u);
+            }
+            e.send("quit");
+            EXPECT_EQ(e.exitStatus(), 0);
+        }
+    }
+}
+
+// A chosen strength is one player at every thread count: the weakest level
+// takes a mate in one every time, with eight threads as with one.
+TEST(ChosenStrength, TheSamePlayerAtEveryThreadCount) {
+    for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        EngineProcess e;
+        startUci(e);
+        e.send(std::string("setoption name Threads value ") + threads);
+        e.send("setoption name UCI_LimitStrength value true");
+        e.send("setoption name UCI_Elo value 1000");
+        for (int i = 0; i < 30; ++i) {
+            e.send("position fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+            e.send("go movetime 1000");
+            const auto lines = e.readUntil("bestmove ");
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines.back(), "bestmove h5f7") << "search " << i;
+            for (const std::string& line : lines) EXPECT_NE(line.rfind("info depth 1 ", 0), 0u) << line;
+        }
+        e.send("quit");
+        EXPECT_EQ(e.exitStatus(), 0);
+    }
+}

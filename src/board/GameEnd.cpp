@@ -46,3 +46,10 @@ bool GameEnd::insufficientMaterial(const Board& board) {
     // Bishops all on one colour of square can never give mate.
     return knights == 0 && ((bishops & LIGHT_SQUARES) == 0 || (bishops & ~LIGHT_SQUARES) == 0);
 }
+
+bool GameEnd::canMate(const Board& board, int side) {
+    const int o = side == Side::WHITE ? 0 : 6;
+    const auto& pb = board.pieceBoard;
+    if (pb[o + Piece::PAWN] | pb[o + Piece::ROOK] | pb[o + Piece::QUEEN]) return true;
+    return std::popcount(pb[o + Piece::BISHOP] | pb[o + Piece::KNIGHT]) >= 2;
+}

@@ -31,4 +31,9 @@ int repetitions(const Board& board);
 // bishops all on squares of one colour.
 bool insufficientMaterial(const Board& board);
 
+// Whether side (-1 White, 1 Black) has mating material: a pawn, a rook or a
+// queen, or two minor pieces. A lone king, or a king and one bishop or knight,
+// cannot force mate; such a side's win on time is a draw.
+bool canMate(const Board& board, int side);
+
 }  // namespace GameEnd

@@ -22,6 +22,11 @@ using Block = std::unique_ptr<void, Release>;
 // bytes of zeroed memory; throws std::bad_alloc when it cannot be had.
 Block allocate(std::size_t bytes);
 
+// Zeroes bytes at p, split over threads threads when it is large. The first
+// write of mapped memory costs the system a page fault each page, a cost that
+// several threads share far better than one.
+void zero(void* p, std::size_t bytes, int threads);
+
 // Asks for the cache line holding p to be brought in, without waiting for it.
 inline void prefetch(const void* p) { __builtin_prefetch(p); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <stdexcept>
 
 #include "eval/Evaluation2.h"
 #include "search/SearchPool.h"
@@ -73,6 +74,11 @@ const Row* UciOptions::find(std::string_view name) {
     };
     const auto at = std::find_if(ROWS.begin(), ROWS.end(), same);
     return at == ROWS.end() ? nullptr : &*at;
+}
+
+const Row& UciOptions::option(std::string_view name) {
+    if (const Row* row = find(name)) return *row;
+    throw std::out_of_range("no option " + std::string(name));
 }
 
 std::string UciOptions::announcement(const Row& row) {

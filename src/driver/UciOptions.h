@@ -54,6 +54,9 @@ extern const std::array<Row, 10> ROWS;
 
 // The row of an option's whole name, in any case; nothing when there is none.
 const Row* find(std::string_view name);
+// The row of an option the engine has, for the limits front ends offer (the
+// window's menus); throws std::out_of_range for a name it does not have.
+const Row& option(std::string_view name);
 // "option name Hash type spin default 8 min 8 max 512".
 std::string announcement(const Row& row);
 

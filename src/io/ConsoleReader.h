@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one reader of standard input: a thread that splits the input into lines
-// (ended by "\n", "\r" or "\r\n", trailing blanks dropped) and queues them.
+// (ended by "\n", "\r" or "\r\n", blanks at either end dropped) and queues them.
 // The command loop takes lines from the queue; the search asks without
 // blocking whether one is waiting.
 
@@ -41,10 +41,14 @@ public:
 
 private:
     // Commands are matched word for word: blanks and control characters a
-    // front end leaves at the end of a line ("isready ") are not part of it.
+    // front end leaves at either end of a line ("isready ", " go depth 3") are
+    // not part of it.
     template <typename OnLine>
     void emit(OnLine& onLine) {
         while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.pop_back();
+        size_t first = 0;
+        while (first < line.size() && static_cast<unsigned char>(line[first]) <= 32) ++first;
+        line.erase(0, first);
         onLine(std::move(line));
         line.clear();
     }

@@ -7,6 +7,7 @@
 // after the move.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,18 @@ std::string variation(Board& board, const std::vector<int32_t>& line);
 // comment with the command and a variation (either may be empty) after what
 // they hold already.
 void addTo(std::string& notes, const std::string& glyph, const std::string& command, const std::string& variation);
+
+// What an analysis left in a move's notes, taken out of them again: the
+// score of an "[%eval ...]" command, the mark's glyph ("$4", "$2" or "$6",
+// empty when unmarked) and, for a marked move, the first variation (the
+// better line). Nothing is taken, and nothing returned, from notes without an
+// eval command or with one that does not read; the rest of the notes (other
+// comments, glyphs, variations, a clock) stays as it was.
+struct Verdict {
+    int white = 0;
+    std::string glyph;
+    std::string variation;
+};
+std::optional<Verdict> takeFrom(std::string& notes);
 
 }  // namespace PgnAnalysis

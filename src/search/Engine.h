@@ -139,8 +139,10 @@ public:
     int markPreviousMoves(int32_t* moves, int count, int start, int32_t* prev, int prevCount) const;
 
     // Whether the search was stopped, by a limit or its caller, before it
-    // reached its depth; after a search, whether it was.
-    bool stopped() const { return shared.stop.load(std::memory_order_relaxed); }
+    // reached its depth; after a search, whether it was. While stopHeld, a
+    // stop waits: the main searcher's first iteration is always searched whole.
+    bool stopped() const { return shared.stop.load(std::memory_order_relaxed) && !stopHeld; }
+    bool stopHeld = false;
     // The value of hashPrune at which timeLeft is next asked.
     int64_t nextTimeCheck = 0;
     int64_t hashPrune = 0;

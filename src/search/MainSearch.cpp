@@ -1,39 +1,44 @@
 #include "search/MainSearch.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "search/Engine.h"
 #include "search/StrengthLimit.h"
 
 namespace {
-int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// Visited nodes a chosen strength may take for each horizon node of its bound:
+// searches visit three to five nodes a horizon node, at most ten in the test
+// positions, and many more only where the tree hardly reaches its horizon.
+constexpr int64_t VISITS_PER_HORIZON_NODE = 16;
 }  // namespace
 
-MainSearch::MainSearch(std::function<int64_t()> allNodes, std::function<int()> hashfull)
-    : allNodes(std::move(allNodes)), hashfull(std::move(hashfull)) {}
+MainSearch::MainSearch(SearchShared& shared, std::function<int64_t()> allNodes, std::function<int64_t()> allVisited,
+                       std::function<int()> hashfull)
+    : shared(shared), allNodes(std::move(allNodes)), allVisited(std::move(allVisited)), hashfull(std::move(hashfull)) {}
 
-void MainSearch::begin(const SearchRequest& request, SearchOwner* searchOwner, int side) {
+void MainSearch::begin(const SearchRequest& request, SearchOwner* searchOwner, int side, int searcherCount) {
     owner = searchOwner;
+    searchers = std::max(searcherCount, 1);
     mills1 = nowMs();
     budget = request.timeBudget(side);
     mills2 = mills1 + budget;
     infinite = request.infinite;
     strengthElo = request.strengthElo == 0 ? 0
                                            : std::clamp(request.strengthElo, StrengthLimit::MIN_ELO, StrengthLimit::MAX_ELO);
+    int64_t& nodeBound = shared.nodeBound;
     nodeBound = std::max<int64_t>(request.nodes, 0);
+    visitBound = 0;
     if (strengthElo != 0) {
         const int64_t cap = StrengthLimit::nodesFor(strengthElo);
         nodeBound = nodeBound > 0 ? std::min(nodeBound, cap) : cap;
+        visitBound = VISITS_PER_HORIZON_NODE * cap;
     }
+    shared.deadline = infinite ? INT64_MAX : mills2;
+    shared.checkInterval = nodeBound > 0 ? nodeCheckInterval() : 1000;
     mate = std::max(request.mate, 0);
     reported = std::clamp(request.multiPV, 1, SearchLimits::MAX_MULTIPV);
     wanted = std::max(reported, strengthElo != 0 ? StrengthLimit::LINES : 1);
     analyseMode = request.analyseMode;
-    firstIteration = true;
     lastProgress = mills1;
     shown.reset(wanted);
 }
@@ -47,25 +52,27 @@ int32_t MainSearch::movePlayed(int32_t best, const Board& board) {
     return MoveFunctions::moveOnly(shown[StrengthLimit::choose(scores, n, strengthElo, seed)].move);
 }
 
-int64_t MainSearch::nodeCheckInterval() const { return std::clamp<int64_t>(nodeBound / 8, 16, 1000); }
-
-int64_t MainSearch::firstTimeCheck() const {
-    return std::min<int64_t>(15 * budget, nodeBound > 0 ? nodeCheckInterval() : 1000);
+int64_t MainSearch::nodeCheckInterval() const {
+    return std::max<int64_t>(std::clamp<int64_t>(shared.nodeBound / 8, 16, 1000) / searchers, 1);
 }
 
 void MainSearch::rootStarted(Engine& searcher) {
-    // Nothing stops the first iteration, a few dozen nodes: the move played is
-    // always one the search has weighed. Its checks come once it is done.
-    searcher.nextTimeCheck = INT64_MAX;
+    searcher.nextTimeCheck = std::min<int64_t>(15 * budget, shared.nodeBound > 0 ? nodeCheckInterval() : 1000);
+    // Nothing ends the first iteration, a few dozen nodes: the move played is
+    // always one the search has weighed. A stop during it ends the search as
+    // soon as it is done.
+    searcher.stopHeld = true;
 }
 
 bool MainSearch::timeLeft(Engine& searcher) {
     // A search that has stopped reads no more input: a "stop", "isready" or
     // "quit" behind the one that ended it belongs to what comes after its
     // "bestmove".
-    if (searcher.stopped()) return false;
+    if (shared.stop.load(std::memory_order_relaxed)) return false;
     if (owner && owner->stopRequested()) return false;
+    const int64_t nodeBound = shared.nodeBound;
     if (nodeBound > 0 && allNodes() >= nodeBound) return false;
+    if (visitBound > 0 && allVisited() >= visitBound) return false;
     if (infinite) {
         searcher.nextTimeCheck += nodeBound > 0 ? nodeCheckInterval() : 1000;
         return true;
@@ -104,10 +111,7 @@ bool MainSearch::iterationDone(Engine& searcher, int depth, const RootLines& lin
                     moves[i] = MoveFunctions::setValue(moves[i], 255 - k);
     }
     report(searcher, searcher.stopped() ? depth - 1 : depth);
-    if (firstIteration) {
-        firstIteration = false;
-        searcher.nextTimeCheck = firstTimeCheck();
-    }
+    searcher.stopHeld = false;
     // "go mate N": a mate in N or fewer is proved.
     const int best = lines[0].score;
     return !(mate > 0 && !searcher.stopped() && best > 0 && Score::isMateScore(best) && Score::mateInMoves(best) <= mate);

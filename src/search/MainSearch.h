@@ -12,15 +12,19 @@
 #include "search/RootLines.h"
 #include "search/SearchInfo.h"
 #include "search/SearchRequest.h"
+#include "search/SearchShared.h"
 
 class MainSearch final : public RootControl {
 public:
-    // The horizon nodes of all searchers and the table's fill, read while they search.
-    MainSearch(std::function<int64_t()> allNodes, std::function<int()> hashfull);
+    // The searchers' shared state, where begin sets the limits they all watch;
+    // the horizon nodes and the visited nodes of all searchers and the table's
+    // fill, read while they search.
+    MainSearch(SearchShared& shared, std::function<int64_t()> allNodes, std::function<int64_t()> allVisited,
+               std::function<int()> hashfull);
 
-    // A search of request for side to move begins now; owner, if any, is asked
-    // for stops and told the reports.
-    void begin(const SearchRequest& request, SearchOwner* owner, int side);
+    // A search of request for side to move begins now, on searchers threads;
+    // owner, if any, is asked for stops and told the reports.
+    void begin(const SearchRequest& request, SearchOwner* owner, int side, int searchers);
     // The move to play once the search has found best on board: best, or under
     // a chosen strength one of the best lines drawn by that strength.
     int32_t movePlayed(int32_t best, const Board& board);
@@ -34,29 +38,30 @@ public:
 
 private:
     // hashPrune steps between two looks at the node bound: often enough to keep
-    // it within an eighth and never more than a thousand nodes past it.
+    // it within an eighth and never more than a thousand nodes past it, the
+    // other searchers' nodes counted (each looks as often).
     int64_t nodeCheckInterval() const;
-    // The time check the clock asks for after the first iteration.
-    int64_t firstTimeCheck() const;
     void report(Engine& searcher, int depth);
 
-    std::function<int64_t()> allNodes;
+    SearchShared& shared;
+    std::function<int64_t()> allNodes, allVisited;
     std::function<int()> hashfull;
     SearchOwner* owner = nullptr;
-    // The search's start and its deadline, in ms of the steady clock.
+    // The search's start and its deadline, in ms of nowMs.
     int64_t mills1 = 0, mills2 = 0;
     int64_t budget = 0;
     // No deadline: the clock is not read.
     bool infinite = false;
-    // The horizon nodes the search may take: the request's, or the strength's,
-    // or the smaller of both; 0 for none.
-    int64_t nodeBound = 0;
+    // A chosen strength's bound on every node visited, 0 for none: where few
+    // lines reach the horizon (a mate hunt in a bare ending) the horizon bound
+    // alone would let the tree run on for minutes.
+    int64_t visitBound = 0;
     int mate = 0;
+    int searchers = 1;
     int reported = 1;  // lines reported
     int wanted = 1;    // lines kept: more than reported when a strength chooses among them
     bool analyseMode = false;
     int strengthElo = 0;
-    bool firstIteration = true;
     int64_t lastProgress = 0;
     // The lines of the last iteration that found any, for the reports of a
     // stopped one and for a strength's choice.

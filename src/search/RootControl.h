@@ -6,6 +6,7 @@
 // fills the shared table, and its root control asks nothing of it.
 
 #include <cstdint>
+#include <functional>
 
 class Engine;
 class RootLines;
@@ -30,14 +31,19 @@ public:
     virtual bool iterationDone(Engine& searcher, int depth, const RootLines& lines, int32_t* moves, int count) = 0;
 };
 
-// A helper's root: one line, no variations, no clock; the main searcher's stop
-// flag ends it.
+// A helper's root: one line, no variations, no reports. The stop flag ends it,
+// which it raises itself when the search's node bound or deadline has passed.
 class HelperRoot final : public RootControl {
 public:
+    // allNodes: the horizon nodes of every searcher, read while they search.
+    explicit HelperRoot(std::function<int64_t()> allNodes) : allNodes(std::move(allNodes)) {}
     int linesWanted() const override { return 1; }
     bool collectsPv() const override { return false; }
     void rootStarted(Engine& searcher) override;
     bool timeLeft(Engine& searcher) override;
     void searching(Engine&, int, int32_t, int) override {}
     bool iterationDone(Engine&, int, const RootLines&, int32_t*, int) override { return true; }
+
+private:
+    std::function<int64_t()> allNodes;
 };

@@ -106,13 +106,21 @@ int32_t Engine::rootSearch(RootControl& rootControl, int lastDepth) {
         std::sort(moves, moves + count);
         if (!goOn) break;
     }
+    stopHeld = false;
     control = nullptr;
     return haveBest ? MoveFunctions::moveOnly(bestMove) : 0;
 }
 
-void HelperRoot::rootStarted(Engine& searcher) { searcher.nextTimeCheck = INT64_MAX; }
+void HelperRoot::rootStarted(Engine& searcher) {
+    const SearchShared& shared = searcher.shared;
+    searcher.nextTimeCheck = shared.nodeBound > 0 || shared.deadline != INT64_MAX ? shared.checkInterval : INT64_MAX;
+}
 
 bool HelperRoot::timeLeft(Engine& searcher) {
-    searcher.nextTimeCheck = INT64_MAX;
-    return !searcher.stopped();
+    const SearchShared& shared = searcher.shared;
+    if (searcher.stopped()) return false;
+    if (shared.nodeBound > 0 && allNodes() >= shared.nodeBound) return false;
+    if (shared.deadline != INT64_MAX && nowMs() >= shared.deadline) return false;
+    searcher.nextTimeCheck += shared.checkInterval;
+    return true;
 }

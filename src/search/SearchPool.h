@@ -48,10 +48,14 @@ public:
     // Empties the transposition table, the evaluation caches, the history
     // counters and the killers of every searcher, as a new game does.
     void clear();
-    // An empty transposition table of shared.HASHSIZE buckets.
+    // An empty transposition table of shared.HASHSIZE buckets. The work is
+    // done here, on as many threads as there are searchers (at least four),
+    // so that the next search starts at once: a table no search has written
+    // since it was made or emptied is left as it is.
     void resetHash();
-    // Sets HASHSIZE to buckets and builds the table. On failure (not positive,
-    // too big to allocate) throws and keeps the current size and table.
+    // Sets HASHSIZE to buckets and builds the table, its memory written once
+    // here rather than page by page in the first search. On failure (not
+    // positive, too big to allocate) throws and keeps the current size and table.
     void resizeHash(int buckets);
     // The evaluation caches of every searcher, resized alike (entries each); on
     // failure throws and keeps the current tables.
@@ -75,4 +79,6 @@ private:
     std::unique_ptr<Engine> mainSearcher;
     std::unique_ptr<SearchThreads> helpers;  // none at one thread
     MainSearch duties;
+    // No search has written the table since it was made or emptied.
+    bool tableBlank = false;
 };

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the searchers of one engine share while they search the same root: the
-// transposition table with its size and age, and the one stop flag. The main
-// searcher owns it; its helpers hold a reference.
+// What the searchers of one search share while they search the same root: the
+// transposition table with its size and age, the one stop flag and the limits
+// that raise it. The pool owns it; every searcher holds a reference.
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,17 +22,32 @@ struct SearchShared {
     // (moveCount / 2) mod 8 at the root, written into the entries; set before
     // any searcher starts.
     int ancient = 0;
-    // Set when the clock or the input ends the search; every searcher's nodes
+    // Set when a limit or the caller ends the search; every searcher's nodes
     // then return at once.
     std::atomic<bool> stop{false};
+    // The limits every searcher watches, so that the search ends on time even
+    // when the main searcher waits for a core: the horizon nodes of all
+    // searchers (0 for none), the deadline in ms of nowMs (none: INT64_MAX),
+    // and the hashPrune steps between a helper's two looks at them. Set before
+    // the searchers start.
+    int64_t nodeBound = 0;
+    int64_t deadline = INT64_MAX;
+    int64_t checkInterval = 1000;
     // "go searchmoves": the root moves to search (move words without ordering
     // value), every legal one when empty; set before the searchers start.
     std::vector<int32_t> searchMoves;
-    // With helpers, a move another searcher is on is put off (busyMoves); one
-    // searcher alone searches every move in its turn.
+    // With helpers searching, a move another searcher is on is put off
+    // (busyMoves); one searcher alone searches every move in its turn. Set
+    // before the searchers start.
     bool deferBusyMoves = false;
     BusyMoves busyMoves;
 };
+
+// Milliseconds of the steady clock, the search's clock.
+inline int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // A node counter that one searcher increments while others read it: each step
 // is a plain load and store, atomic only so that those reads are defined.

@@ -2,7 +2,8 @@
 
 #include "search/Engine.h"
 
-SearchThreads::SearchThreads(const Engine& main, int count, const Starter& start) {
+SearchThreads::SearchThreads(const Engine& main, int count, const Starter& start)
+    : root([this, &main] { return main.prune + prune(); }) {
     for (int i = 0; i < count; ++i) {
         auto helper = std::make_unique<Engine>(main.game, main.shared);
         helper->evaluation.resizeEvalHash(main.evaluation.EvalTable.getSize());

@@ -45,8 +45,8 @@ TransTable::TransTable(int entries) : size(entries) {
     if ((entries & (entries - 1)) == 0) mask = static_cast<uint32_t>(entries) - 1;
 }
 
-void TransTable::clear() {
-    std::memset(Table, 0, static_cast<std::size_t>(wordCount) * sizeof(int32_t));
+void TransTable::clear(int threads) {
+    TableMemory::zero(Table, static_cast<std::size_t>(wordCount) * sizeof(int32_t), threads);
 }
 
 int64_t TransTable::getHashCount() const {

@@ -68,8 +68,9 @@ public:
     // The filled share of the first thousand slots, in thousandths: UCI's
     // "hashfull", cheap enough for every info line, also while searchers write.
     int hashfull() const;
-    // Sets every word to 0; only while no search runs.
-    void clear();
+    // Sets every word to 0, on threads threads for a large table; only while no
+    // search runs.
+    void clear(int threads = 1);
 
     // Slot offset (0 or 4) whose second key equals key2, or NO_MATCH; the
     // matching slot's entry in entry. Only the second key is compared: the

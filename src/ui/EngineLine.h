@@ -11,6 +11,6 @@
 class Board;
 
 namespace EngineLine {
-// root: the position the search started from, where the line's move is read.
+// root: the position the search started from, where the report's move is read.
 QString describe(Board& root, const SearchInfo& info);
 }

@@ -34,9 +34,14 @@ ExplainPane::ExplainPane(QWidget* parent)
     table->setFocusPolicy(Qt::NoFocus);
     table->setToolTip(QStringLiteral("Centipawns; White's point of view in the total column. "
                                      "\"--\": the term is counted for both sides together"));
+    note = new QLabel(QStringLiteral("(White's point of view; \"--\": the term is counted for both sides together)"), this);
+    note->setObjectName(QStringLiteral("explainNote"));
+    note->setWordWrap(true);
     summary = new QLabel(this);
+    summary->setObjectName(QStringLiteral("explainSummary"));
     layout->addWidget(caption);
     layout->addWidget(table, 1);
+    layout->addWidget(note);
     layout->addWidget(summary);
 }
 
@@ -56,6 +61,7 @@ void ExplainPane::explain(const Board& position) {
             table->setItem(row, c, item);
         }
     };
+    note->setVisible(!trace.drawnMaterial);
     if (!trace.drawnMaterial) {
         for (const Evaluation2::TraceTerm& t : trace.terms) {
             const QString none = QStringLiteral("--");

@@ -2,7 +2,8 @@
 #pragma once
 // Why this score: the static evaluation of a position term by term, White's
 // and Black's share of each and the total from White's point of view, then the
-// score for the side to move, the numbers the console's "eval" prints. The
+// score for the side to move, the numbers the console's "eval" prints, each
+// saying whose view it is in. The
 // pane evaluates on a board and an evaluation of its own, so it can explain
 // any position the window shows, also while the engine searches.
 
@@ -26,7 +27,8 @@ public:
 
     QLabel* caption;      // "WHY THIS SCORE"
     QTableWidget* table;  // term, White, Black, total; "--" where the term is counted for both at once
-    QLabel* summary;      // "Evaluation for White (to move): 35"
+    QLabel* note;         // whose view the table's scores are in
+    QLabel* summary;      // "Evaluation for White (to move): 35": the side to move's view
 
 private:
     std::unique_ptr<Board> board;

@@ -1,106 +1,111 @@
-// Game files: saving in the window's own record format or in PGN, loading
-// either, the game's file that Save Game writes to, and the question about
-// moves not saved yet.
+#include "ui/GameFiles.h"
 
+#include <QClipboard>
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSysInfo>
 
-#include "notation/PgnClock.h"
+#include "game/Game.h"
+#include "game/PositionCheck.h"
+#include "notation/FenWriter.h"
 #include "notation/PgnReader.h"
-#include "notation/PgnWriter.h"
-#include "ui/GUI.h"
+#include "ui/Play.h"
+#include "ui/Prompts.h"
+#include "ui/SetupDialog.h"
+#include "ui/StatusPane.h"
 
 namespace {
 
 const QString FOLDER_KEY = QStringLiteral("files/folder");
 const QString PLAYER_KEY = QStringLiteral("player/name");
 const QString PGN_FILTER = QStringLiteral("PGN files (*.pgn)");
+const QString RECORD_FILTER = QStringLiteral("Tavrin records (*.txt)");
+const QString ALL_FILTER = QStringLiteral("All files (*)");
 
-// The window's own format: tags, all empty but the set-up position's, and
-// nothing beside the moves. Saved again in it, such a file loses nothing.
-bool isWindowRecord(const PgnGame& game) {
-    if (game.tags.empty()) return false;
-    for (const auto& [name, value] : game.tags) {
-        if (!value.empty() && name != "SetUp" && name != "FEN") return false;
-    }
-    const PgnNotes& n = game.notes;
-    for (const std::string& after : n.after) {
-        if (!after.empty()) return false;
-    }
-    return n.before.empty() && n.result.empty();
+QString filterOf(GameFormat format) { return format == GameFormat::PGN ? PGN_FILTER : RECORD_FILTER; }
+
+// A FEN's placement: eight ranks, one word with the slashes between them, and
+// no tag or move number before it.
+bool looksLikeFen(const QString& text) {
+    const QString first = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    return first.count(QLatin1Char('/')) == 7 && !text.contains(QLatin1Char('['));
 }
 
 }  // namespace
 
-std::vector<int32_t> GUI::recordedMoves() const {
-    // The search only reads the board, so the record is the game's also while
-    // the engine thinks.
-    const int plies = Tavrin.recordedPlies();
-    std::vector<int32_t> moves(plies);
-    for (int i = 0; i < plies; ++i) moves[i] = Tavrin.recordedMove(i);
-    return moves;
-}
+GameFiles::GameFiles(Game& g, Play& p, Prompts& q, StatusPane& s, QWidget* w)
+    : QObject(w), game(g), play(p), prompts(q), status(s), window(w) {}
 
-void GUI::markSaved() { savedMoves = recordedMoves(); }
+QString GameFiles::playerName() { return QSettings().value(PLAYER_KEY, QStringLiteral("Player")).toString(); }
 
-bool GUI::hasUnsavedMoves() const {
-    const std::vector<int32_t> moves = recordedMoves();
-    return !moves.empty() && moves != savedMoves;
-}
-
-bool GUI::confirmDiscard() {
-    if (!hasUnsavedMoves()) return true;
-    switch (askToSave()) {
+bool GameFiles::confirmDiscard() {
+    if (!game.unsaved()) return true;
+    switch (prompts.saveQuestion()) {
         case QMessageBox::Discard: return true;
-        case QMessageBox::Save: return saveToGameFile();
+        case QMessageBox::Save: return saveGame();
         default: return false;
     }
 }
 
-bool GUI::saveToGameFile() {
-    if (currentFile.isEmpty()) return saveThroughDialog(false);
-    return currentFileIsPgn ? saveGamePgn(currentFile) : saveGame(currentFile);
-}
-
-QString GUI::askForFile(const QString& title, bool saving) {
+QString GameFiles::askForFile(const QString& title, bool saving, GameFormat& format, bool pgnOnly) {
+    Prompts::Hold hold(prompts.clock);
     const QString folder = QSettings().value(FOLDER_KEY, QStringLiteral(".")).toString();
-    QFileDialog dialog(this, title, folder,
-                       (saving ? PGN_FILTER : QStringLiteral("Games (*.pgn *.txt)")) +
-                           QStringLiteral(";;All files (*)"));
+    QStringList filters;
+    if (!saving) filters << QStringLiteral("Games (*.pgn *.txt)");
+    else if (pgnOnly) filters << PGN_FILTER;
+    else filters << filterOf(format) << filterOf(format == GameFormat::PGN ? GameFormat::RECORD : GameFormat::PGN);
+    filters << ALL_FILTER;
+    QFileDialog dialog(window, title, folder, filters.join(QStringLiteral(";;")));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (saving) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // Added before the dialog asks about replacing a file, so it asks about the right one.
-        dialog.setDefaultSuffix(QStringLiteral("pgn"));
-        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter == PGN_FILTER ? QStringLiteral("pgn") : QString());
-        });
+        auto suffixFor = [](const QString& filter) {
+            return filter == PGN_FILTER ? QStringLiteral("pgn") : filter == RECORD_FILTER ? QStringLiteral("txt") : QString();
+        };
+        dialog.setDefaultSuffix(suffixFor(filters.first()));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                [&dialog, suffixFor](const QString& filter) { dialog.setDefaultSuffix(suffixFor(filter)); });
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     const QString path = dialog.selectedFiles().first();
     QSettings().setValue(FOLDER_KEY, QFileInfo(path).absolutePath());
+    const QString filter = dialog.selectedNameFilter();
+    const GameFormat chosen = filter == PGN_FILTER ? GameFormat::PGN : filter == RECORD_FILTER ? GameFormat::RECORD : format;
+    format = GameFile::formatFor(path.toStdString(), chosen);
     return path;
 }
 
-bool GUI::saveThroughDialog(bool pgn) {
-    const QString path = askForFile(pgn ? QStringLiteral("Save as PGN") : QStringLiteral("Save Game"), true);
-    if (path.isEmpty()) return false;
-    return pgn ? saveGamePgn(path) : saveGame(path);
+bool GameFiles::saveGame() {
+    if (game.file.path().empty()) return saveAs();
+    return save(QString::fromStdString(game.file.path()), game.file.format());
 }
 
-void GUI::loadThroughDialog() {
+bool GameFiles::saveAs() {
+    GameFormat format = game.file.format();
+    const QString path = askForFile(QStringLiteral("Save As"), true, format, false);
+    return !path.isEmpty() && save(path, format);
+}
+
+bool GameFiles::saveAsPgn() {
+    GameFormat format = GameFormat::PGN;
+    const QString path = askForFile(QStringLiteral("Save as PGN"), true, format, true);
+    return !path.isEmpty() && save(path, GameFormat::PGN);
+}
+
+void GameFiles::loadThroughDialog() {
     if (!confirmDiscard()) return;
-    const QString path = askForFile(QStringLiteral("Load Game"), false);
-    if (!path.isEmpty()) loadGame(path);
+    GameFormat format = game.file.format();
+    const QString path = askForFile(QStringLiteral("Load Game"), false, format, false);
+    if (!path.isEmpty()) load(path);
 }
 
-bool GUI::writeFile(const QString& path, const std::string& content, bool pgn) {
+bool GameFiles::writeFile(const QString& path, const std::string& content, GameFormat format) {
     // Written beside the file and renamed over it, so a failed save leaves the
     // old file whole; a folder that takes no new file gets the file written in place.
     QSaveFile out(path);
@@ -110,155 +115,146 @@ bool GUI::writeFile(const QString& path, const std::string& content, bool pgn) {
                         static_cast<qint64>(content.size()) &&
                     out.commit();
     if (ok) {
-        markSaved();
-        currentFile = path;
-        currentFileIsPgn = pgn;
-        printText(QStringLiteral("Saved the game to ") + path);
+        game.markSaved();
+        game.file.set(path.toStdString(), format);
+        status.print(QStringLiteral("Saved the game to ") + path);
         return true;
     }
     const QString message = QStringLiteral("Cannot save the game to %1: %2").arg(path, out.errorString());
-    printText(message);
-    showError(message);
+    status.print(message);
+    prompts.error(message);
     return false;
 }
 
-bool GUI::saveGame(const QString& path) {
-    // The writers walk the board, which a search must not read meanwhile: the
-    // search is dropped for the save, the game saved as the person sees it,
-    // and the search started again.
-    const bool wasThinking = thinking();
-    stopEngine();
-    const bool ok = writeFile(path, writer.savedGame(), false);
-    if (wasThinking) afterMove();
-    else printStanding();
+bool GameFiles::save(const QString& path, GameFormat format) {
+    bool ok = false;
+    play.withEngineStopped([&] {
+        ok = writeFile(path, format == GameFormat::PGN ? pgn() : game.recordText(), format);
+    });
     return ok;
 }
 
-QString GUI::playerName() const { return QSettings().value(PLAYER_KEY, QStringLiteral("Player")).toString(); }
+std::string GameFiles::pgn() {
+    const QString host = QSysInfo::machineHostName();
+    return game.pgn(playerName().toStdString(), QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString(),
+                    host.toStdString());
+}
 
-void GUI::choosePlayerName() {
-    const QString name = askPlayerName(playerName()).trimmed();
-    if (name.isEmpty()) {
-        printStanding();
-        return;
-    }
+std::string GameFiles::shownFen() {
+    if (game.reviewing()) return FenWriter::fen(game.shown());
+    // The writer tries en passant captures on the board it is given: one of
+    // the window's own, since the search may be reading the game board.
+    Board shown;
+    shown.acceptFen(game.setUpFen());
+    for (int i = 0; i < game.plies(); ++i) shown.makeMove(game.board.recordedMove(i), false, true);
+    return FenWriter::fen(shown);
+}
+
+void GameFiles::choosePlayerName() {
+    const QString name = prompts.playerName(playerName()).trimmed();
+    if (name.isEmpty()) return play.printStanding();
     QSettings().setValue(PLAYER_KEY, name);
-    tell(QStringLiteral("Player name is ") + name);
+    play.tell(QStringLiteral("Player name is ") + name);
 }
 
-void GUI::pgnTagsAndNotes(PgnTags& tags, PgnNotes& notes) const {
-    loadedTagsAndNotes(tags, notes);
-    notes.after.resize(static_cast<std::size_t>(Tavrin.recordedPlies()));
-    // The time control and each move's clock, for the moves played on it.
-    bool timed = gameClock.running() != 0;
-    for (int ply = 0; ply < Tavrin.recordedPlies(); ++ply) {
-        const std::optional<int64_t> left = gameClock.afterPly(ply);
-        if (!left) continue;
-        timed = true;
-        PgnClock::addTo(notes.after[static_cast<std::size_t>(ply)], *left);
-    }
-    if (timed) {
-        std::erase_if(tags.more, [](const auto& t) { return t.first == "TimeControl"; });
-        tags.more.emplace_back("TimeControl", PgnClock::timeControl(gameClock.base(), gameClock.increment()));
-    }
-    if (!timeToken.empty()) notes.result = timeToken;
-    gameAnalysis.addTo(notes);
-}
-
-void GUI::loadedTagsAndNotes(PgnTags& tags, PgnNotes& notes) const {
-    if (loadedPgn.tags.empty()) {
-        const QString engine = QStringLiteral("Tavrin (%1)").arg(levelText());
-        const QString host = QSysInfo::machineHostName();
-        if (!host.isEmpty()) tags.site = host.toStdString();
-        tags.date = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
-        tags.white = (computerPlayer == Side::WHITE ? engine : playerName()).toStdString();
-        tags.black = (computerPlayer == Side::BLACK ? engine : playerName()).toStdString();
-        return;
-    }
-    // The writer gives the result and the set-up position.
-    for (const auto& [name, value] : loadedPgn.tags) {
-        if (name == "Event") tags.event = value;
-        else if (name == "Site") tags.site = value;
-        else if (name == "Date") tags.date = value;
-        else if (name == "Round") tags.round = value;
-        else if (name == "White") tags.white = value;
-        else if (name == "Black") tags.black = value;
-        else if (name != "Result" && name != "SetUp" && name != "FEN") tags.more.emplace_back(name, value);
-    }
-    // The notes of the moves as loaded, up to the first move taken back.
-    const std::vector<int32_t> moves = recordedMoves();
-    std::size_t same = 0;
-    while (same < moves.size() && same < loadedPgn.moves.size() && moves[same] == loadedPgn.moves[same]) ++same;
-    notes.before = loadedPgn.notes.before;
-    notes.after.assign(loadedPgn.notes.after.begin(), loadedPgn.notes.after.begin() + same);
-    if (same == moves.size() && same == loadedPgn.moves.size()) notes.result = loadedPgn.notes.result;
-}
-
-std::string GUI::gamePgn() {
-    PgnTags tags;
-    PgnNotes notes;
-    pgnTagsAndNotes(tags, notes);
-    return PgnWriter::write(Tavrin, tags, notes);
-}
-
-bool GUI::saveGamePgn(const QString& path) {
-    const bool wasThinking = thinking();
-    stopEngine();
-    const bool ok = writeFile(path, gamePgn(), true);
-    if (wasThinking) afterMove();
-    else printStanding();
-    return ok;
-}
-
-bool GUI::loadGame(const QString& path) {
+bool GameFiles::load(const QString& path) {
     // Everything is read and checked before the game in progress is touched,
     // so a search under way goes on when the file cannot be read.
     QFile in(path);
     QByteArray bytes;
     const bool opened = !QFileInfo(path).isDir() && in.open(QIODevice::ReadOnly);
     if (opened) bytes = in.readAll();
+    QString message;
+    PgnRead read;
     if (!opened || in.error() != QFileDevice::NoError) {
         const QString reason = QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : in.errorString();
-        const QString message = QStringLiteral("File Initialization Failed: cannot read %1: %2").arg(path, reason);
-        printText(message);
-        showError(message);
-        printStanding();
+        message = QStringLiteral("File Initialization Failed: cannot read %1: %2").arg(path, reason);
+    } else {
+        read = PgnReader::read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!read.ok())
+            message = QStringLiteral("Cannot load %1: line %2: %3; the game in progress is kept")
+                          .arg(path)
+                          .arg(read.line)
+                          .arg(QString::fromStdString(read.error));
+    }
+    if (!message.isEmpty()) {
+        status.print(message);
+        prompts.error(message);
+        play.printStanding();
         return false;
     }
-    PgnRead read = PgnReader::read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!read.ok()) {
-        const QString message = QStringLiteral("Cannot load %1: line %2: %3; the game in progress is kept")
-                                    .arg(path)
-                                    .arg(read.line)
-                                    .arg(QString::fromStdString(read.error));
-        printText(message);
-        showError(message);
-        printStanding();
-        return false;
-    }
-    takeUpGame(std::move(read.game), path, true);
+    takeUp(std::move(read.game), QStringLiteral("Loaded ") + path, path);
     return true;
 }
 
-void GUI::takeUpGame(PgnGame game, const QString& path, bool fromFile) {
-    stopEngine();
-    endReview();
-    loading = true;
-    game.playOn(Tavrin);
-    loading = false;
-    waitingForPlayer = true;
-    timeResult.clear();
-    timeToken.clear();
-    gameClock.reset(gameClock.base(), gameClock.increment());
-    clockTick();
-    markSaved();
-    currentFile = fromFile ? path : QString();
-    currentFileIsPgn = !isWindowRecord(game);
-    loadedPgn = currentFileIsPgn ? std::move(game) : PgnGame{};
-    updateBoard();
-    const int moves = static_cast<int>(Tavrin.recordedPlies());
-    const QString plies = QStringLiteral("%1 %2").arg(moves).arg(moves == 1 ? "ply" : "plies");
-    printText(fromFile ? QStringLiteral("Loaded %1: %2").arg(path, plies) : QStringLiteral("%1: %2").arg(path, plies));
-    if (clockLevel()) printText(QStringLiteral("The clocks are stopped: choose a time control to start them"));
-    afterMove();
+void GameFiles::takeUp(PgnGame taken, const QString& what, const QString& path) {
+    play.stopEngine();
+    game.takeUp(std::move(taken), path.toStdString());
+    const int plies = game.plies();
+    status.print(plies == 0 ? what : what + QStringLiteral(": ") + QString::fromStdString(game.movesText(plies)));
+    if (game.clocked()) status.print(QStringLiteral("The clocks are stopped: choose a time control to start them"));
+    play.afterMove();
+}
+
+bool GameFiles::paste(const QString& pasted) {
+    const QString text = pasted.trimmed();
+    PgnGame taken;
+    QString what;
+    if (text.isEmpty()) {
+        play.tell(QStringLiteral("Cannot paste: the clipboard holds no text"));
+        return false;
+    }
+    if (looksLikeFen(text)) {
+        // The rules of the position editor: what is pasted is played as written.
+        const std::string why = PositionCheck::problem(text.toStdString());
+        if (!why.empty()) {
+            play.tell(QStringLiteral("Cannot paste the position: %1; the game in progress is kept")
+                          .arg(QString::fromStdString(why)));
+            return false;
+        }
+        taken.fen = text.toStdString();
+        what = QStringLiteral("Pasted a position");
+    } else {
+        PgnRead read = PgnReader::read(text.toStdString());
+        if (!read.ok()) {
+            play.tell(QStringLiteral("Cannot paste the game: line %1: %2; the game in progress is kept")
+                          .arg(read.line)
+                          .arg(QString::fromStdString(read.error)));
+            return false;
+        }
+        taken = std::move(read.game);
+        what = QStringLiteral("Pasted a game");
+    }
+    if (!confirmDiscard()) return false;
+    takeUp(std::move(taken), what, QString());
+    return true;
+}
+
+void GameFiles::copy(bool asPgn) {
+    std::string text;
+    if (asPgn) {
+        play.withEngineStopped([&] {
+            text = pgn();
+            QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+            status.print(QStringLiteral("Copied the game as PGN"));
+        });
+        return;
+    }
+    text = shownFen();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    play.tell(QStringLiteral("Copied the position as FEN: ") + QString::fromStdString(text));
+}
+
+void GameFiles::setUp(bool flipped) {
+    // From the position shown, the one under review included.
+    SetupDialog dialog(shownFen(), flipped, window);
+    int answer = 0;
+    {
+        Prompts::Hold hold(prompts.clock);
+        answer = dialog.exec();
+    }
+    if (answer != QDialog::Accepted || !confirmDiscard()) return;
+    PgnGame taken;
+    taken.fen = dialog.fen();
+    takeUp(std::move(taken), QStringLiteral("Set up a position"), QString());
 }

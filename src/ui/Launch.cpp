@@ -11,6 +11,8 @@
 
 #include "io/ConsoleReader.h"
 #include "ui/GUI.h"
+#include "ui/GameFiles.h"
+#include "ui/Play.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ int launchWindow(Board& board, HistoryWriter& writer, SearchPool& engine, Consol
     QApplication::setOrganizationName(QStringLiteral("tavrin"));
     QApplication::setApplicationName(QStringLiteral("tavrin"));
     GUI gui(board, writer, engine);
-    if (!gameFile.empty()) gui.loadGame(QString::fromLocal8Bit(gameFile.c_str()));
+    if (!gameFile.empty()) gui.files().load(QString::fromLocal8Bit(gameFile.c_str()));
     QObject::connect(&gui, &GUI::exitRequested, &app, [&app] { app.exit(0); });
 
     // Lines typed while the window is open: "quit" ends the program, the rest
@@ -47,7 +49,7 @@ int launchWindow(Board& board, HistoryWriter& writer, SearchPool& engine, Consol
     QObject::connect(&console, &QTimer::timeout, &app, [&] {
         while (const std::optional<std::string> line = reader.poll()) {
             if (line->rfind("quit", 0) == 0) {
-                gui.stopEngine();
+                gui.play().stopEngine();
                 app.exit(0);
                 return;
             }
@@ -57,6 +59,6 @@ int launchWindow(Board& board, HistoryWriter& writer, SearchPool& engine, Consol
 
     gui.show();
     const int status = app.exec();
-    gui.stopEngine();
+    gui.play().stopEngine();
     return status;
 }

@@ -1,5 +1,4 @@
-// Set Up Position: the editor, and the Edit menu's item that starts a game
-// from what it sets up, as a pasted position is taken up.
+// Set Up Position: the editor of a position to start a game from.
 
 #include "ui/SetupDialog.h"
 
@@ -19,18 +18,14 @@
 
 #include "board/Board.h"
 #include "notation/FenWriter.h"
-#include "notation/PgnReader.h"
+#include "game/PositionCheck.h"
 #include "ui/BoardView.h"
-#include "ui/GUI.h"
 #include "ui/PieceImages.h"
 
 namespace {
 
-// The castling rights in the order FEN writes them, with what a right the
-// position cannot have is called.
+// The castling rights in the order FEN writes them.
 constexpr char RIGHTS[] = "KQkq";
-const char* const RIGHT_NAMES[4] = {"White cannot castle king side", "White cannot castle queen side",
-                                    "Black cannot castle king side", "Black cannot castle queen side"};
 // The palette's pieces, a row for each colour: king, queen, rook, bishop, knight, pawn.
 constexpr int PALETTE_ORDER[6] = {Piece::WKING, Piece::WQUEEN, Piece::WROOK, Piece::WBISHOP, Piece::WKNIGHT, Piece::WPAWN};
 constexpr int PALETTE_IMAGE = 40;
@@ -175,43 +170,11 @@ std::string SetupDialog::fen() const {
            (rights.empty() ? "-" : rights) + ' ' + passantSquare() + " 0 1";
 }
 
-QString SetupDialog::problem() const {
-    const std::string text = fen();
-    Board check;
-    try {
-        check.acceptFen(text);
-    } catch (const std::invalid_argument& e) {
-        QString why = QString::fromLocal8Bit(e.what());
-        if (why.startsWith(QStringLiteral("bad FEN: "))) why = why.mid(9);
-        return why;
-    }
-    // The reader drops, without a word, castling rights whose king or rook is
-    // not at home and an en passant square no double step can just have
-    // crossed, as a FEN from elsewhere may carry them stale. Here the person
-    // asked for them: one the reader dropped is refused.
-    const QStringList kept = QString::fromStdString(check.getFen()).split(QLatin1Char(' '));
-    for (int i = 0; i < 4; ++i) {
-        if (castling[i]->isChecked() && !kept[2].contains(QLatin1Char(RIGHTS[i])))
-            return QString::fromLatin1(RIGHT_NAMES[i]) + QStringLiteral(": the king or the rook is not on its square");
-    }
-    const QString passant = QString::fromStdString(passantSquare());
-    if (passant != kept[3])
-        return passant + QStringLiteral(" cannot be the en passant square: no pawn can just have stepped over it");
-    return {};
-}
+QString SetupDialog::problem() const { return QString::fromStdString(PositionCheck::problem(fen())); }
 
 void SetupDialog::accept() {
     const QString why = problem();
     if (why.isEmpty()) return QDialog::accept();
     problemLine->setText(QStringLiteral("Cannot start from this position: ") + why);
     problemLine->show();
-}
-
-void GUI::setUpThroughDialog() {
-    // From the position shown, the one under review included.
-    SetupDialog dialog(shownFen(), thePanel->isFlipped(), this);
-    if (dialog.exec() != QDialog::Accepted || !confirmDiscard()) return;
-    PgnGame game;
-    game.fen = dialog.fen();
-    takeUpGame(std::move(game), QStringLiteral("Set up a position"), false);
 }

@@ -9,7 +9,7 @@
 #include "WindowFixture.h"
 #include "notation/PgnAnalysis.h"
 #include "ui/EvalGraph.h"
-#include "ui/GameAnalysis.h"
+#include "game/GameAnalysis.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ protected:
     // 1. e4 e5 2. Nf3 Qh4?? 3. Nxh4: the queen hangs to the knight.
     GUI& openOnBlunder() {
         GUI& g = open();
-        g.computerPlayer = 0;
-        g.analysisDepth = 4;
-        g.askAnalysisTime = [this](int) {
+        g.game().engineSide = 0;
+        g.analysis().depth = 4;
+        g.prompts().askAnalysisTime = [this](int) {
             ++asked;
             return SearchLimits::NO_TIME_LIMIT;
         };
@@ -29,57 +29,23 @@ protected:
         return g;
     }
     void analyse() {
-        gui->analyse->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->analysing(); }, 120000));
+        item(*gui, "analyse")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->analysis().running(); }, 120000));
     }
     int asked = 0;
     std::string fen;
 };
 
-TEST(GameAnalysisMarks, LossFromTheMoversSideAgainstTheThresholds) {
-    // Two plies: a move of the side to move in the first position, scores
-    // White's point of view before and after it.
-    const struct {
-        bool whiteMoves;
-        int before, after;
-        GameAnalysis::Mark mark;
-    } cases[] = {
-        {true, 30, 20, GameAnalysis::NONE},
-        {true, 30, -20, GameAnalysis::INACCURACY_MARK},
-        {true, 30, -70, GameAnalysis::MISTAKE_MARK},
-        {true, 30, -270, GameAnalysis::BLUNDER_MARK},
-        {false, -30, 20, GameAnalysis::INACCURACY_MARK},  // Black's loss is White's gain
-        {false, -30, -200, GameAnalysis::NONE},          // Black gained
-        {true, 900, 550, GameAnalysis::NONE},             // won before and after
-        {true, -600, -1200, GameAnalysis::NONE},          // lost before and after
-        {true, 900, 300, GameAnalysis::BLUNDER_MARK},     // the win thrown away
-        {true, 200, PgnAnalysis::MATE - 3 - 2 * PgnAnalysis::MATE, GameAnalysis::BLUNDER_MARK},  // into a mate
-    };
-    for (const auto& c : cases) {
-        GameAnalysis a;
-        a.start({1234});
-        a.positions[0] = {true, c.whiteMoves, c.before, 5678, "(1. e4)"};
-        a.positions[1] = {true, !c.whiteMoves, c.after, 0, ""};
-        EXPECT_EQ(a.mark(0), c.mark) << c.before << " -> " << c.after;
-    }
-    // The engine's own move loses nothing, whatever the scores say.
-    GameAnalysis a;
-    a.start({1234});
-    a.positions[0] = {true, true, 30, 1234, "(1. e4)"};
-    a.positions[1] = {true, false, -300, 0, ""};
-    EXPECT_EQ(a.mark(0), GameAnalysis::NONE);
-}
-
 TEST_F(Analysis, MarksTheHungQueenAndLeavesTheGameAsItWas) {
     GUI& g = openOnBlunder();
-    EXPECT_FALSE(g.evalGraph->isVisible());
+    EXPECT_FALSE(graph(g)->isVisible());
     analyse();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(board.getFen(), fen);
     ASSERT_EQ(board.recordedPlies(), 5);
     EXPECT_EQ(entry(3), "Qh4");
 
-    const GameAnalysis& a = g.analysis();
+    const GameAnalysis& a = g.game().analysis;
     ASSERT_EQ(a.positions.size(), 6u);
     for (const auto& p : a.positions) EXPECT_TRUE(p.done);
     EXPECT_EQ(a.mark(3), GameAnalysis::BLUNDER_MARK);
@@ -87,18 +53,19 @@ TEST_F(Analysis, MarksTheHungQueenAndLeavesTheGameAsItWas) {
     EXPECT_EQ(a.mark(4), GameAnalysis::NONE);  // taking the queen is the engine's move
     EXPECT_EQ(a.positions[4].best, board.recordedMove(4));
     EXPECT_GT(a.positions[5].white, 500);
-    EXPECT_TRUE(g.theText2->toPlainText().contains("2. Nf3 Qh4??\n3. Nxh4")) << g.theText2->toPlainText().toStdString();
+    EXPECT_TRUE(history(g)->toPlainText().contains("2. Nf3 Qh4??\n3. Nxh4")) << history(g)->toPlainText().toStdString();
     EXPECT_TRUE(lastStatuses(2)[0].startsWith("Analysis: 1 blunder,")) << lastStatuses(2)[0].toStdString();
+    EXPECT_TRUE(statusLines().contains("Analysing the game: 3 moves, 4 ply a move"));
 
     // A point for each move; the graph marks the shown move and a click on
     // it shows that move.
-    ASSERT_TRUE(g.evalGraph->isVisible());
-    EXPECT_EQ(g.evalGraph->points(), 5);
-    EXPECT_LT(g.evalGraph->pointAt(4).y(), g.evalGraph->height() / 2);  // White is winning
-    QTest::mouseClick(g.evalGraph, Qt::LeftButton, {}, g.evalGraph->pointAt(3));
-    EXPECT_EQ(g.shownPly(), 4);
-    EXPECT_TRUE(g.analysisLine->text().startsWith("Qh4?? ")) << g.analysisLine->text().toStdString();
-    EXPECT_TRUE(g.analysisLine->text().contains("better 2... ")) << g.analysisLine->text().toStdString();
+    ASSERT_TRUE(graph(g)->isVisible());
+    EXPECT_EQ(graph(g)->points(), 5);
+    EXPECT_LT(graph(g)->pointAt(4).y(), graph(g)->height() / 2);  // White is winning
+    QTest::mouseClick(graph(g), Qt::LeftButton, {}, graph(g)->pointAt(3));
+    EXPECT_EQ(g.game().shownPly(), 4);
+    EXPECT_TRUE(label(g, "analysisLine")->text().startsWith("Qh4?? ")) << label(g, "analysisLine")->text().toStdString();
+    EXPECT_TRUE(label(g, "analysisLine")->text().contains("better 2... ")) << label(g, "analysisLine")->text().toStdString();
     // TAVRIN_ANALYSIS_SCREENSHOT=docs/analysis.png takes the README's picture.
     if (const char* path = std::getenv("TAVRIN_ANALYSIS_SCREENSHOT")) {
         g.resize(1100, 760);
@@ -107,7 +74,7 @@ TEST_F(Analysis, MarksTheHungQueenAndLeavesTheGameAsItWas) {
     }
 
     // The PGN carries the marks, the scores and the better line.
-    std::string pgn = g.gamePgn();
+    std::string pgn = g.files().pgn();
     std::replace(pgn.begin(), pgn.end(), '\n', ' ');
     EXPECT_NE(pgn.find("2... Qh4 $4 {[%eval "), std::string::npos) << pgn;
     EXPECT_NE(pgn.find("} (2... "), std::string::npos) << pgn;
@@ -118,31 +85,59 @@ TEST_F(Analysis, MarksTheHungQueenAndLeavesTheGameAsItWas) {
     ASSERT_TRUE(back.ok()) << back.error << "\n" << pgn;
     EXPECT_EQ(back.game.moves.size(), 5u);
 
+    // Saved and reopened in another window, the game shows its analysis again.
+    const std::string saved = (dir / "analysed.pgn").string();
+    ASSERT_TRUE(savePgnTo(g, QString::fromStdString(saved)));
+    {
+        Board other;
+        HistoryWriter otherWriter{other};
+        SearchPool otherEngine{other};
+        other.newGame();
+        GUI reopened(other, otherWriter, otherEngine);
+        ASSERT_TRUE(reopened.files().load(QString::fromStdString(saved)));
+        EXPECT_TRUE(history(reopened)->toPlainText().contains("2. Nf3 Qh4??\n3. Nxh4"));
+        EXPECT_TRUE(graph(reopened)->isVisibleTo(&reopened));
+        EXPECT_EQ(graph(reopened)->points(), 5);
+        showPly(reopened, 4);
+        EXPECT_TRUE(label(reopened, "analysisLine")->text().startsWith("Qh4?? ")) << label(reopened, "analysisLine")->text().toStdString();
+        EXPECT_TRUE(label(reopened, "analysisLine")->text().contains("; better 2... "));
+        // Saved again, it is the same file.
+        EXPECT_EQ(reopened.files().pgn(), readFile(saved));
+    }
+
+    // Analysed again and cancelled at once: the finished analysis stays.
+    g.analysis().depth = SearchLimits::NO_DEPTH_LIMIT;
+    item(g, "analyse")->trigger();
+    ASSERT_TRUE(g.analysis().running());
+    g.analysis().cancel();
+    EXPECT_EQ(g.game().analysis.mark(3), GameAnalysis::BLUNDER_MARK);
+    EXPECT_TRUE(g.game().analysis.complete());
+
     // Taking moves back keeps the analysis of the moves still there.
-    g.computerPlayer = Side::WHITE;
-    g.undo->trigger();
+    g.game().engineSide = Side::WHITE;
+    item(g, "undo")->trigger();
     EXPECT_EQ(board.recordedPlies(), 3);
-    EXPECT_EQ(g.analysis().moves.size(), 3u);
-    EXPECT_EQ(g.evalGraph->points(), 3);
+    EXPECT_EQ(g.game().analysis.moves.size(), 3u);
+    EXPECT_EQ(graph(g)->points(), 3);
 }
 
 TEST_F(Analysis, CancelGivesTheGameBackAsItWas) {
     GUI& g = openOnBlunder();
-    g.analysisDepth = SearchLimits::NO_DEPTH_LIMIT;  // until cancelled
-    g.analyse->trigger();
-    ASSERT_TRUE(g.analysing());
+    g.analysis().depth = SearchLimits::NO_DEPTH_LIMIT;  // until cancelled
+    item(g, "analyse")->trigger();
+    ASSERT_TRUE(g.analysis().running());
     auto* progress = g.findChild<QProgressDialog*>();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
     QAbstractButton* cancel = progress->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     cancel->click();
-    EXPECT_FALSE(g.analysing());
-    EXPECT_FALSE(g.thinking());
+    EXPECT_FALSE(g.analysis().running());
+    EXPECT_FALSE(g.play().thinking());
     EXPECT_EQ(board.getFen(), fen);
     EXPECT_EQ(board.recordedPlies(), 5);
-    EXPECT_TRUE(lastStatuses(2)[0].startsWith("Analysis cancelled at move 1 of 5")) << lastStatuses(2)[0].toStdString();
-    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 e5\n2. Nf3 Qh4\n3. Nxh4");
+    EXPECT_TRUE(lastStatuses(2)[0].startsWith("Analysis cancelled at move 1 of 3")) << lastStatuses(2)[0].toStdString();
+    EXPECT_EQ(history(g)->toPlainText(), "1. e4 e5\n2. Nf3 Qh4\n3. Nxh4");
     // The window plays on.
     drag("b8", "c6");
     EXPECT_EQ(board.recordedPlies(), 6);
@@ -158,19 +153,19 @@ TEST_F(Analysis, ClosingOrANewGameMidwayLeavesNoSearchRunning) {
         const char* fenAfter;  // empty: the game as it was
     } cases[] = {
         {"close", [](GUI& g) { g.close(); }, ""},
-        {"new game", [](GUI& g) { g.newGame->trigger(); }, FenWriter::START},
+        {"new game", [](GUI& g) { item(g, "newGame")->trigger(); }, FenWriter::START},
     };
     for (const auto& c : cases) {
         gui.reset();  // the window before goes before the next takes the engine over
         board.newGame();
         GUI& g = openOnBlunder();
-        g.computerPlayer = Side::BLACK;
-        g.analysisDepth = SearchLimits::NO_DEPTH_LIMIT;  // until stopped
-        g.analyse->trigger();
-        ASSERT_TRUE(g.analysing()) << c.what;
+        g.game().engineSide = Side::BLACK;
+        g.analysis().depth = SearchLimits::NO_DEPTH_LIMIT;  // until stopped
+        item(g, "analyse")->trigger();
+        ASSERT_TRUE(g.analysis().running()) << c.what;
         c.act(g);
-        EXPECT_FALSE(g.analysing()) << c.what;
-        EXPECT_FALSE(g.thinking()) << c.what;
+        EXPECT_FALSE(g.analysis().running()) << c.what;
+        EXPECT_FALSE(g.play().thinking()) << c.what;
         QApplication::processEvents();  // nothing queued by a search arrives late
         EXPECT_EQ(board.getFen(), *c.fenAfter ? std::string(c.fenAfter) : fen) << c.what;
         EXPECT_EQ(board.recordedPlies(), *c.fenAfter ? 0 : 5) << c.what;

@@ -13,22 +13,22 @@ protected:
     QString clipboard() const { return QGuiApplication::clipboard()->text(); }
     void pasteText(const QString& text) {
         QGuiApplication::clipboard()->setText(text);
-        gui->paste->trigger();
+        item(*gui, "paste")->trigger();
     }
 };
 
 TEST_F(Clipboard, CopiesTheShownPositionAsFenAndTheGameAsPgn) {
     GUI& g = open();
-    g.computerPlayer = 0;
+    g.game().engineSide = 0;
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3"));
-    g.copyFen->trigger();
+    item(g, "copyFen")->trigger();
     EXPECT_EQ(clipboard(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
     // Under review, the position on the board.
-    g.showPly(1);
-    g.copyFen->trigger();
+    showPly(g, 1);
+    item(g, "copyFen")->trigger();
     EXPECT_EQ(clipboard(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
 
-    g.copyPgn->trigger();
+    item(g, "copyPgn")->trigger();
     const QString pgn = clipboard();
     EXPECT_TRUE(pgn.startsWith("[Event ")) << pgn.toStdString();
     EXPECT_TRUE(pgn.contains("1. e4 e5 2. Nf3 *")) << pgn.toStdString();
@@ -48,24 +48,24 @@ TEST_F(Clipboard, PastedFenOrPgnReplacesTheGame) {
     EXPECT_EQ(questions, 1);  // the game's moves were not saved
     EXPECT_EQ(board.getFen(), "4k3/8/8/8/8/8/8/R3K3 w Q - 0 40");
     EXPECT_EQ(board.recordedPlies(), 0);
-    EXPECT_TRUE(statusLines().contains("Pasted a position: 0 plies"));
-    EXPECT_TRUE(g.waitingForPlayer);
+    EXPECT_TRUE(statusLines().contains("Pasted a position"));
+    EXPECT_TRUE(g.game().waiting);
 
     pasteText("[White \"Ann\"]\n\n1. d4 d5 2. c4 {the gambit} e6 *");
     EXPECT_EQ(board.recordedPlies(), 4);
     EXPECT_EQ(entry(3), "e6");
     EXPECT_EQ(view().theLabel[sq("c4")]->getPiece(), Piece::WPAWN);
-    EXPECT_TRUE(statusLines().contains("Pasted a game: 4 plies"));
-    EXPECT_TRUE(g.gameFile().isEmpty());
+    EXPECT_TRUE(statusLines().contains("Pasted a game: 2 moves"));
+    EXPECT_TRUE(QString::fromStdString(g.game().file.path()).isEmpty());
     // The pasted game's tags and comments are kept for its PGN.
-    const std::string pgn = g.gamePgn();
+    const std::string pgn = g.files().pgn();
     EXPECT_NE(pgn.find("[White \"Ann\"]"), std::string::npos) << pgn;
     EXPECT_NE(pgn.find("{the gambit}"), std::string::npos) << pgn;
 }
 
 TEST_F(Clipboard, APasteThatDoesNotReadSaysWhyAndChangesNothing) {
     GUI& g = open();
-    g.computerPlayer = 0;
+    g.game().engineSide = 0;
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5"));
     const std::string fen = board.getFen();
     const struct {
@@ -73,8 +73,15 @@ TEST_F(Clipboard, APasteThatDoesNotReadSaysWhyAndChangesNothing) {
         const char* why;
     } bad[] = {
         {"", "Cannot paste: the clipboard holds no text"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1", "Cannot paste the position: bad FEN"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w KQkq - 0 1", "Cannot paste the position: bad FEN"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
+         "Cannot paste the position: rank 1 has 7 squares, not 8"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w KQkq - 0 1",
+         "Cannot paste the position: each side needs exactly one king"},
+        // The bad letter is named, and the editor's rules hold.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
+         "Cannot paste the position: rank 1: 'X' is not a piece letter or a digit"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1",
+         "Cannot paste the position: e3 cannot be the en passant square"},
         {"1. e4 e5 2. Ke3", "Cannot paste the game: line 1:"},
         {"hello there", "Cannot paste the game: line 1:"},
     };
@@ -87,7 +94,7 @@ TEST_F(Clipboard, APasteThatDoesNotReadSaysWhyAndChangesNothing) {
         EXPECT_TRUE(said.endsWith("the game in progress is kept") || *b.text == 0) << said.toStdString();
     }
     EXPECT_EQ(questions, 0);
-    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 e5");
+    EXPECT_EQ(history(g)->toPlainText(), "1. e4 e5");
 }
 
 }  // namespace

@@ -12,10 +12,10 @@ namespace {
 
 class Explain : public Window {
 protected:
-    // The pane as the console's lines: its rows as "eval" lays them out, then
-    // its summary.
+    // The pane as the console's lines: its rows as "eval" lays them out, the
+    // note on whose view they are in, then its summary.
     std::vector<std::string> paneLines() {
-        const QTableWidget& t = *gui->explainPane->table;
+        const QTableWidget& t = *explainPane(*gui)->table;
         std::vector<std::string> lines;
         if (t.rowCount() > 0) {
             char head[96];
@@ -29,8 +29,11 @@ protected:
                           t.item(r, 3)->text().toInt());
             lines.push_back(row);
         }
-        if (t.rowCount() > 0) lines.push_back("(White's point of view; \"--\": the term is counted for both sides together)");
-        for (const QString& l : gui->explainPane->summary->text().split('\n')) lines.push_back(l.toStdString());
+        // The pane says whose view the table is in, as the console does.
+        const QLabel& note = *explainPane(*gui)->note;
+        EXPECT_EQ(note.isVisibleTo(gui.get()), t.rowCount() > 0);
+        if (t.rowCount() > 0) lines.push_back(note.text().toStdString());
+        for (const QString& l : explainPane(*gui)->summary->text().split('\n')) lines.push_back(l.toStdString());
         return lines;
     }
     // What the console's "eval" prints for the game's position.
@@ -41,8 +44,8 @@ protected:
 
 TEST_F(Explain, ThePaneShowsTheConsolesEvaluationOfTheShownPosition) {
     GUI& g = open();
-    g.computerPlayer = 0;
-    EXPECT_EQ(g.explainPane->caption->text(), "WHY THIS SCORE");
+    g.game().engineSide = 0;
+    EXPECT_EQ(explainPane(g)->caption->text(), "WHY THIS SCORE");
     EXPECT_EQ(paneLines(), consoleLines());
     const char* positions[] = {
         // Hanging pieces, a passed pawn and castled kings.
@@ -63,8 +66,8 @@ TEST_F(Explain, ThePaneShowsTheConsolesEvaluationOfTheShownPosition) {
     board.acceptFen(positions[0]);
     ASSERT_TRUE(writer.acceptMoves("d5c6 e4c3"));
     EXPECT_EQ(paneLines(), consoleLines());
-    g.showPly(0);
-    ASSERT_TRUE(g.reviewing());
+    showPly(g, 0);
+    ASSERT_TRUE(g.game().reviewing());
     Board before;
     SearchPool console(before);
     before.acceptFen(positions[0]);
@@ -75,11 +78,11 @@ TEST_F(Explain, ThePaneShowsTheConsolesEvaluationOfTheShownPosition) {
 
 TEST_F(Explain, ThePaneCanBeHidden) {
     GUI& g = open();
-    ASSERT_TRUE(g.explainPane->isVisible());
-    g.explainItem->trigger();
-    EXPECT_FALSE(g.explainPane->isVisible());
-    g.explainItem->trigger();
-    EXPECT_TRUE(g.explainPane->isVisible());
+    ASSERT_TRUE(explainPane(g)->isVisible());
+    item(g, "whyThisScore")->trigger();
+    EXPECT_FALSE(explainPane(g)->isVisible());
+    item(g, "whyThisScore")->trigger();
+    EXPECT_TRUE(explainPane(g)->isVisible());
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ TEST_F(Hint, ShowsTheEnginesMoveAsAnArrowWithoutPlayingIt) {
     GUI& g = open();
     // White, the person, mates in one.
     board.acceptFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
-    g.hint->trigger();
-    ASSERT_TRUE(g.thinking());
+    item(g, "hint")->trigger();
+    ASSERT_TRUE(g.play().thinking());
     EXPECT_EQ(lastStatus(), "Tavrin looks for a hint ...");
     waitForEngine();
     EXPECT_EQ(view().arrow(), std::make_pair(sq("a1"), sq("a8")));
@@ -32,10 +32,10 @@ TEST_F(Hint, ShowsTheEnginesMoveAsAnArrowWithoutPlayingIt) {
 TEST_F(Hint, OnlyOnThePersonsMove) {
     GUI& g = open();
     board.acceptFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 b - - 0 1");  // the engine's move, after a set-up
-    g.computerPlayer = Side::BLACK;
-    g.waitingForPlayer = false;
-    g.hint->trigger();
-    EXPECT_FALSE(g.thinking());
+    g.game().engineSide = Side::BLACK;
+    g.game().waiting = false;
+    item(g, "hint")->trigger();
+    EXPECT_FALSE(g.play().thinking());
     EXPECT_EQ(statusLines().at(statusLines().size() - 2), "No hint: it is not your move");
     EXPECT_EQ(view().arrow(), std::make_pair(-1, -1));
 }

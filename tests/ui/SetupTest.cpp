@@ -27,7 +27,7 @@ protected:
             edit(*d);
             if (d->isVisible()) d->reject();
         });
-        gui->setUpItem->trigger();
+        item(*gui, "setUp")->trigger();
         EXPECT_TRUE(ran);
     }
     // Puts pieces down as "Ke1 ra8": the palette's piece, then a click on the square.
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(Setup, AnIllegalSetUpIsRefusedWithItsReasonAndTheGameIsKept) {
     GUI& g = open();
-    g.computerPlayer = 0;
+    g.game().engineSide = 0;
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5"));
     const std::string fen = board.getFen();
     const struct {
@@ -86,15 +86,15 @@ TEST_F(Setup, AnIllegalSetUpIsRefusedWithItsReasonAndTheGameIsKept) {
     });
     EXPECT_EQ(board.getFen(), fen);
     EXPECT_EQ(board.recordedPlies(), 2);
-    EXPECT_EQ(g.theText2->toPlainText(), "1. e4 e5");
+    EXPECT_EQ(history(g)->toPlainText(), "1. e4 e5");
     EXPECT_EQ(questions, 0);
 }
 
 TEST_F(Setup, PaletteSideAndRightsReachTheFenAndTheGameStartsFromIt) {
     GUI& g = open();
-    g.computerPlayer = Side::BLACK;
+    g.game().engineSide = Side::BLACK;
     ASSERT_TRUE(writer.acceptMoves("e2e4 e7e5 g1f3"));
-    const std::string shown = g.shownFen();
+    const std::string shown = g.files().shownFen();
     const std::string expected = "4k2r/3p4/8/8/4P3/8/8/R3K2R b KQk e3 0 1";
     inEditor([&](SetupDialog& d) {
         // The editor opens on the position shown, with a fresh clock at move
@@ -119,13 +119,13 @@ TEST_F(Setup, PaletteSideAndRightsReachTheFenAndTheGameStartsFromIt) {
     EXPECT_EQ(questions, 1);  // the game's moves were not saved
     EXPECT_EQ(board.getFen(), expected);
     EXPECT_EQ(board.recordedPlies(), 0);
-    EXPECT_TRUE(statusLines().contains("Set up a position: 0 plies"));
+    EXPECT_TRUE(statusLines().contains("Set up a position"));
     EXPECT_EQ(view().theLabel[sq("e4")]->getPiece(), Piece::WPAWN);
 
     // Black to move, the engine's side: it waits as after a paste, and moves
     // when told to.
-    EXPECT_FALSE(g.thinking());
-    g.moveNow->trigger();
+    EXPECT_FALSE(g.play().thinking());
+    item(g, "moveNow")->trigger();
     waitForEngine();
     ASSERT_EQ(board.recordedPlies(), 1);
     EXPECT_EQ(board.turn, Side::WHITE);

@@ -44,13 +44,18 @@
 #include "search/SearchPool.h"
 #include "ui/BoardView.h"
 #include "search/TimeBudget.h"
-#include "ui/EngineLine.h"
+#include "game/Game.h"
+#include "ui/AnalysisRun.h"
+#include "ui/EngineRunner.h"
+#include "ui/EvalGraph.h"
+#include "ui/ExplainPane.h"
 #include "ui/GUI.h"
-#include "ui/GameClock.h"
+#include "ui/GameFiles.h"
 #include "ui/Launch.h"
 #include "ui/PieceImages.h"
+#include "ui/Play.h"
 #include "ui/PromotionDialog.h"
-#include "ui/TimeLoss.h"
+#include "ui/Prompts.h"
 
 
 // Readable failure messages for Qt's strings.
@@ -58,24 +63,46 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
-namespace {
-
+// One fixture for every file of the window's tests: the same class in each.
 namespace fs = std::filesystem;
 
-int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
+inline int sq(const char* name) { return HistoryWriter::getNumericPosition(name); }
 
-constexpr const char* TAGS =
+// The window's parts, found by their object names.
+template <class T>
+inline T* part(QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+inline QAction* item(QWidget& g, const char* name) { return part<QAction>(g, name); }
+inline QActionGroup* group(QWidget& g, const char* name) { return part<QActionGroup>(g, name); }
+inline QMenu* menu(QWidget& g, const char* name) { return part<QMenu>(g, name); }
+inline QLabel* label(QWidget& g, const char* name) { return part<QLabel>(g, name); }
+inline QPlainTextEdit* history(QWidget& g) { return part<QPlainTextEdit>(g, "history"); }
+inline QPlainTextEdit* statusLog(QWidget& g) { return part<QPlainTextEdit>(g, "status"); }
+inline EvalGraph* graph(QWidget& g) { return part<EvalGraph>(g, "evalGraph"); }
+inline ExplainPane* explainPane(QWidget& g) { return g.findChild<ExplainPane*>(); }
+inline bool saveRecordTo(GUI& g, const QString& path) { return g.files().save(path, GameFormat::RECORD); }
+inline bool savePgnTo(GUI& g, const QString& path) { return g.files().save(path, GameFormat::PGN); }
+// Shows the position after ply plies, as a click on its move does.
+inline void showPly(GUI& g, int ply) {
+    item(g, "firstPosition")->trigger();
+    for (int i = 0; i < ply; ++i) item(g, "nextMove")->trigger();
+}
+
+inline constexpr const char* TAGS =
     "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n"
     "[White \"\"]\n[Black \"\"]\n[TimeControl \"\"]\n[Result \"\"]\n";
 
-[[maybe_unused]] std::string readFile(const std::string& path) {
+inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Settings of the runs under test live in a folder of their own, never the
 // user's; it goes when the process ends.
-const std::filesystem::path& settingsFolder() {
+inline const std::filesystem::path& settingsFolder() {
     static const struct Folder {
         std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("tavrin_ui_settings_" + std::to_string(::getpid()));
@@ -84,7 +111,7 @@ const std::filesystem::path& settingsFolder() {
     return folder.path;
 }
 
-void useTemporarySettings() {
+inline void useTemporarySettings() {
     QStandardPaths::setTestModeEnabled(true);
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settingsFolder().string()));
@@ -131,17 +158,17 @@ protected:
     // message box are collected in errors.
     GUI& open(bool shallow = true) {
         gui = std::make_unique<GUI>(board, writer, engine);
-        if (shallow) gui->searchDepth = 2;
-        gui->askToSave = [this] {
+        if (shallow) gui->game().searchDepth = 2;
+        gui->prompts().askToSave = [this] {
             ++questions;
             return answer;
         };
-        gui->showError = [this](const QString& text) { errors << text; };
+        gui->prompts().showError = [this](const QString& text) { errors << text; };
         gui->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(gui.get()));
         return *gui;
     }
-    BoardView& view() { return *gui->thePanel; }
+    BoardView& view() { return *part<BoardView>(*gui, "board"); }
 
     // A drag as the widget receives it.
     void drag(const char* from, const char* to) {
@@ -160,12 +187,12 @@ protected:
         QTest::mouseMove(w, b);
         QTest::mouseRelease(w, Qt::LeftButton, {}, b);
     }
-    void waitForEngine() { ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->thinking(); }, 60000)); }
+    void waitForEngine() { ASSERT_TRUE(QTest::qWaitFor([&] { return !gui->play().thinking(); }, 60000)); }
     // Starts a search that will not end by itself: the engine plays White.
     void startLongSearch() {
-        gui->searchDepth = 40;
-        gui->white->trigger();
-        ASSERT_TRUE(gui->thinking());
+        gui->game().searchDepth = 40;
+        item(*gui, "white")->trigger();
+        ASSERT_TRUE(gui->play().thinking());
     }
     // Runs act and fails when a dialog opens meanwhile (and closes it).
     void withoutDialog(const std::function<void()>& act) {
@@ -191,7 +218,7 @@ protected:
         });
     }
 
-    QStringList statusLines() const { return gui->theText->toPlainText().split('\n'); }
+    QStringList statusLines() const { return statusLog(*gui)->toPlainText().split('\n'); }
     QString lastStatus() const { return statusLines().last(); }
     // The last n status lines.
     QStringList lastStatuses(int n) const { return statusLines().mid(statusLines().size() - n); }
@@ -212,5 +239,3 @@ protected:
     int questions = 0;
     QStringList errors;
 };
-
-}  // namespace

@@ -1,4 +1,4 @@
-#include "ui/GameClock.h"
+#include "game/GameClock.h"
 
 #include <chrono>
 #include <cmath>
@@ -16,32 +16,73 @@ void GameClock::reset(int64_t base, int64_t increment) {
     baseMs = base;
     incrementMs = increment;
     left[0] = left[1] = base;
-    runningSide = 0;
+    on = base > 0;
+    runningSide = pausedSide = 0;
     plyTimes.clear();
 }
 
-void GameClock::start(int side) {
+void GameClock::switchOff() {
     stop();
+    on = false;
+}
+
+void GameClock::start(int side) {
+    if (!on) return;
+    if (pauses > 0) {
+        pausedSide = side;
+        return;
+    }
+    if (runningSide != 0) left[index(runningSide)] = remaining(runningSide);
     runningSide = side;
     startedAt = now();
 }
 
 void GameClock::stop() {
+    pausedSide = 0;
     if (runningSide == 0) return;
     left[index(runningSide)] = remaining(runningSide);
     runningSide = 0;
 }
 
-void GameClock::press(int ply) {
-    const int mover = runningSide;
-    if (mover == 0) return;
+void GameClock::pause() {
+    if (pauses++ > 0) return;
+    const int side = runningSide;
     stop();
-    left[index(mover)] += incrementMs;
+    pausedSide = side;
+}
+
+void GameClock::resume() {
+    if (pauses == 0 || --pauses > 0) return;
+    const int side = pausedSide;
+    pausedSide = 0;
+    if (side != 0) start(side);
+}
+
+void GameClock::press(int ply, int mover) {
+    if (!on) return;
+    if (runningSide == mover) {
+        left[index(mover)] = remaining(mover) + incrementMs;
+        runningSide = 0;
+    } else if (pausedSide == mover) {
+        left[index(mover)] += incrementMs;
+    }
     plyTimes[ply] = left[index(mover)];
     start(-mover);
 }
 
-void GameClock::forgetFrom(int ply) { plyTimes.erase(plyTimes.lower_bound(ply), plyTimes.end()); }
+void GameClock::takeBackTo(int ply, int sideToMove, int setUpSide) {
+    plyTimes.erase(plyTimes.lower_bound(ply), plyTimes.end());
+    if (!on) return;
+    left[0] = left[1] = baseMs;
+    for (const auto& [kept, time] : plyTimes) {
+        // Ply i was made by the set-up side when i is even.
+        const int mover = kept % 2 == 0 ? setUpSide : -setUpSide;
+        left[index(mover)] = time;
+    }
+    runningSide = 0;
+    pausedSide = 0;
+    if (ply > 0) start(sideToMove);
+}
 
 int64_t GameClock::remaining(int side) const {
     const int64_t kept = left[index(side)];
