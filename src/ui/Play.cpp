@@ -113,6 +113,8 @@ void Play::drop(int from, int to) {
     if (move == 0 || !game.board.isLegal(move)) return;
     // A move made after the flag fell, before the clocks were looked at, is too late.
     if (game.clock.flagFell()) return flagFell();
+    // A live analysis, which may search meanwhile, ends before the board changes.
+    stopEngine();
     game.play(move);
     afterMove();
 }

@@ -65,11 +65,17 @@ protected:
 
 // What the test saw of the board's notices: whether a search was running
 // when the board told of a change (a new game empties the engine's tables).
+// It hears of each before the game does, whose window follows the change at
+// once.
 struct Notices : BoardObserver {
     Board& board;
     EngineRunner& runner;
     int newGames = 0, changes = 0, whileSearching = 0;
-    Notices(Board& b, EngineRunner& r) : board(b), runner(r) { board.addObserver(this); }
+    Notices(Board& b, EngineRunner& r, Game& game) : board(b), runner(r) {
+        board.removeObserver(&game);
+        board.addObserver(this);
+        board.addObserver(&game);
+    }
     ~Notices() override { board.removeObserver(this); }
     void update() override {
         ++changes;
@@ -214,7 +220,7 @@ TEST_F(Live, NoSearchOutlivesANewGameALoadAPasteOrTheWindow) {
         g.game().engineSide = 0;
         waitForLines(g);
         ASSERT_TRUE(g.live().searching());
-        Notices notices(board, g.runner());
+        Notices notices(board, g.runner(), g.game());
         const int before = g.runner().current();
         c.act();
         EXPECT_GT(notices.newGames + notices.changes, 0);
@@ -237,7 +243,10 @@ TEST_F(Live, GivesWayToTheEnginesMoveAndToAnalyseGame) {
     // The person's move: the engine's turn takes the worker, and the pane
     // says why the analysis is off.
     g.game().searchDepth = 40;
+    Notices notices(board, g.runner(), g.game());
     drag("e2", "e4");
+    EXPECT_EQ(notices.changes, 1);
+    EXPECT_EQ(notices.whileSearching, 0);  // stopped before the move
     ASSERT_TRUE(g.play().thinking());
     EXPECT_FALSE(g.live().searching());
     const int engineSearch = g.runner().current();
@@ -245,6 +254,7 @@ TEST_F(Live, GivesWayToTheEnginesMoveAndToAnalyseGame) {
     item(g, "moveNow")->trigger();
     waitForEngine();
     EXPECT_EQ(board.recordedPlies(), 2);
+    EXPECT_EQ(notices.whileSearching, 0);  // the engine's move is played once its search is joined
     // Back after the engine's move, on the position after it; and it moves nothing.
     waitForLines(g, 1, engineSearch);
     EXPECT_EQ(g.live().found().lines().front().text.rfind("2. ", 0), 0u);
