@@ -9,8 +9,8 @@
 // search reads the game board (it works on a copy of its own); the window
 // does not change the board until the search is stopped and joined. A live
 // analysis searches a position of the runner's own instead, copied when it
-// starts, so the game may change meanwhile; a new game, which empties the
-// engine's tables, still waits until it is stopped. The
+// starts, which nothing changes while it runs; the window stops it too before
+// the board changes, since a new game empties the engine's tables. The
 // worker hands what it reports and the move it found over through a mailbox
 // under a mutex and wakes the window's thread, which takes them out and tells
 // them with the search's number: a search stopped meanwhile is stale, and

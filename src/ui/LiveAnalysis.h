@@ -13,9 +13,9 @@
 // caller may be about to change the game. The engine's own searches (its move
 // in a game, a hint, Analyse Game) take the worker first; the analysis waits
 // meanwhile, says so, and starts again when they are done. It searches a copy
-// of the position (EngineRunner::analyse), so the game may change under it;
-// the callers that start a new game or load one stop it first, as they stop
-// every search (Play::stopEngine).
+// of the position (EngineRunner::analyse); still, like every search, it is
+// stopped before the game board changes (Play::stopEngine), since a new game
+// empties the engine's tables.
 
 #include <QObject>
 #include <QString>
