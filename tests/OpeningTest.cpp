@@ -40,7 +40,8 @@ TEST(OpeningBook, TheShippedBookNamesEveryLineOfTheDataSet) {
          "E99 King's Indian Defense: Orthodox Variation, Classical System, Traditional Line"},
         {"1. f3 e5 2. g4 Qh4#", "A00 Barnes Opening: Fool's Mate"},
         {"1. g3 d5 2. Bg2 e5 3. b4", "A00 Hungarian Opening: Bücker Gambit"},
-        {"1. e4 e5 2. Nf3 Nc6 3. d4 exd4 4. Bc4 Nf6 5. O-O Bc5 6. e5", "C56 Italian Game: Two Knights Defense, Max Lange Attack"},
+        {"1. e4 e5 2. Nf3 Nc6 3. d4 exd4 4. Bc4 Nf6 5. O-O Bc5 6. e5",
+         "C56 Italian Game: Two Knights Defense, Max Lange Attack"},
     };
     Board board;
     HistoryWriter record(board);
@@ -57,7 +58,8 @@ TEST(OpeningBook, TheShippedBookNamesEveryLineOfTheDataSet) {
 TEST(OpeningBook, ALineThatCannotBeReadIsLeftOutAndTold) {
     const std::array<std::string_view, 2> tables = {
         "eco\tname\tpgn\r\nB00\tFirst name\t1. e4 b6\r\nB00\tMissing moves\r\n\r\nB00\tBad move\t1. e4 Ke7\r\n",
-        "eco\tname\tpgn\nB01\tSecond name of the same position\t1. e4 b6\nB02\tNo moves\t1.\nB03\tMate\t1. f3 e5 2. g4 Qh4#\n",
+        "eco\tname\tpgn\nB01\tSecond name of the same position\t1. e4 b6\nB02\tNo moves\t1.\n"
+        "B03\tMate\t1. f3 e5 2. g4 Qh4#\n",
     };
     const OpeningBook book(tables);
     EXPECT_EQ(book.faults(), (std::vector<std::string>{"table 1 line 3: not an ECO code, a name and moves",

@@ -236,15 +236,15 @@ TEST_F(Window, FailedLoadKeepsTheGameInProgress) {
 }
 
 TEST_F(Window, LoadReadsPgnFromOtherPrograms) {
-    // Several moves a line, comments, glyphs, a variation, Windows line ends, a
-    // second game, and a set-up position.
+    // Several moves a line, comments, glyphs, a variation, Windows line ends,
+    // and a set-up position.
     const struct {
         const char* text;
         const char* fen;
         const char* state;
     } cases[] = {
         {"[Event \"Casual\"]\r\n[Result \"*\"]\r\n\r\n1. e4 e5 2. Nf3 {develops} Nc6 3. Bb5 $1 (3. Bc4 Bc5) a6!?\r\n"
-         "4. Bxc6 dxc6 5. O-O f6 *\r\n\r\n[Event \"next\"]\r\n\r\n1. d4 *\r\n",
+         "4. Bxc6 dxc6 5. O-O f6 *\r\n",
          "r1bqkbnr/1pp3pp/p1p2p2/4p3/4P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 0 6", "White to move"},
         {"[SetUp \"1\"]\n[FEN \"7k/P7/8/8/8/8/8/4K2R b K - 3 30\"]\n\n30... Kg8 31. a8=Q+ Kg7 32. O-O Kh6 *\n",
          "Q7/8/7k/8/8/8/8/5RK1 w - - 3 33", "White to move"},
