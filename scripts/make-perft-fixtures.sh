@@ -20,8 +20,8 @@ quick_limit=${QUICK_LIMIT:-2000000}
 
 # max depth | what it exercises | FEN
 POSITIONS=(
-  "6|start position|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
-  "5|middlegame with castling on both wings, en passant and pins|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+  "7|start position|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+  "6|middlegame with castling on both wings, en passant and pins|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
   "5|rook and pawn endgame with en passant pins along the rank|8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"
   "4|promotions, castling and checks, white to move|r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"
   "4|colour-mirrored twin of the previous position, black to move|r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1"

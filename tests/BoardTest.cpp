@@ -162,10 +162,10 @@ TEST(Tables, MagicLookupsMatchLineWalking) {
     }
     EXPECT_EQ(Board::rookAttacks(0, 0), 0x01010101010101FEu);
     EXPECT_EQ(std::popcount(Board::bishopAttacks(27, 0)), 13);
-    EXPECT_EQ(Board::rMask[0], 0x000101010101017Eu);
-    EXPECT_EQ(Board::bMask[27], 0x0040221400142200u);
-    EXPECT_EQ(Board::rookOffset[63] + (1 << Board::rookShift[63]), 102400);
-    EXPECT_EQ(Board::bishopOffset[63] + (1 << Board::bishopShift[63]), 5248);
+    EXPECT_EQ(Board::rookMagic[0].mask, 0x000101010101017Eu);
+    EXPECT_EQ(Board::bishopMagic[27].mask, 0x0040221400142200u);
+    EXPECT_EQ(Board::rookMagic[63].offset + (1 << Board::rookMagic[63].bits), 102400);
+    EXPECT_EQ(Board::bishopMagic[63].offset + (1 << Board::bishopMagic[63].bits), 5248);
 }
 
 TEST(Board, StartPositionCheckValues) {

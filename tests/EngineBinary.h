@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -22,7 +23,9 @@ struct BinaryRun {
 // command; withErrors: standard error is read too, else dropped.
 inline BinaryRun runBinary(const std::string& arguments, const std::string& input = {}, bool withErrors = false,
                            const std::string& environment = {}) {
-    const std::string path = testing::TempDir() + "tavrin_input_" +
+    // Named for the process too: other builds and work trees on the machine run
+    // the same tests at the same time, in the same temporary folder.
+    const std::string path = testing::TempDir() + "tavrin_input_" + std::to_string(::getpid()) + "_" +
                              testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::ofstream(path) << input;
     const std::string command = environment + (environment.empty() ? "" : " ") + TAVRIN_BINARY +
@@ -30,9 +33,13 @@ inline BinaryRun runBinary(const std::string& arguments, const std::string& inpu
                                 (withErrors ? " 2>&1" : " 2>/dev/null");
     BinaryRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
+    if (pipe == nullptr) {
+        std::remove(path.c_str());
+        return run;
+    }
     for (int c; (c = std::fgetc(pipe)) != EOF;) run.output.push_back(static_cast<char>(c));
     const int status = ::pclose(pipe);
+    std::remove(path.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::string line;
     for (const char c : run.output) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/LegalMoveCounter.h"
 #include "board/Text.h"
 #include "notation/HistoryWriter.h"
 #include "search/SearchPool.h"
@@ -333,4 +334,107 @@ TEST(Perft, DivideListsEveryLegalMoveInSearchOrder) {
     EXPECT_NE(pinned.str().find("e2e8 1"), std::string::npos);
 }
 
-TEST(Slow, PerftReferenceCountsDeep) { runPerftFile(2'000'001, 200'000'000); }
+// The counter of perft's last ply against the generator's legal moves, over
+// random games from every reference position and from positions full of pins,
+// checks, en passant and castling rights. Tallies make sure the games met each
+// case the counter treats apart.
+TEST(LegalMoveCounter, AgreesWithTheGeneratorsLegalMoves) {
+    std::vector<std::string> starts;
+    for (const PerftLine& p : readPerftFile()) starts.push_back(p.fen);
+    for (const char* fen : {
+             // pins on both wings against castled and uncastled kings
+             "r3k2r/ppp2ppp/2n1bn2/1B1qp1B1/1b1PP1b1/2N2N2/PPP2PPP/R2QK2R w KQkq - 0 1",
+             // queens eye both back ranks; a knight can check from d3 or f3
+             "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1",
+             // en passant either way, with rooks on the pawns' rank
+             "4k3/8/8/r1pPp2R/8/8/8/4K3 w - e6 0 1",
+             // en passant while the double-stepped pawn gives check
+             "8/8/8/2k5/3Pp3/8/8/4K2B b - d3 0 1",
+             // pawns about to promote by push and by capture, kings exposed
+             "1r2k2r/P1P3P1/8/8/8/8/p1p3p1/1R2K2R w Kk - 0 1",
+             // sliders crowding two kings
+             "q3k2b/8/8/3RB3/2rb4/8/8/Q3K2B b - - 0 1",
+             // a knight can give double check two ways
+             "4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1",
+             // after d7d5 or f7f5 the pawn on e5 may not take en passant
+             "7k/3p1p2/8/K3P2r/8/8/8/8 b - - 0 1",
+         })
+        starts.push_back(fen);
+
+    std::mt19937 rng(271828);
+    struct {
+        int positions = 0, checks = 0, doubleChecks = 0, passantLegal = 0, passantIllegal = 0, castles = 0,
+            castlesAttacked = 0, pinned = 0, promotions = 0;
+    } seen;
+    // Compares the two on the game position of f and tallies it; the legal
+    // moves are left in moves.
+    auto compare = [&](Fixture& f, int32_t* moves) {
+        Board& b = *f.game;
+        const int n = f.engine.getLegalMoves(moves);
+        EXPECT_EQ(LegalMoveCounter::count(b, b.turn), n) << b.getFen();
+
+        const bool white = b.turn == Side::WHITE;
+        const Bitboard own = white ? b.whitepieces : b.blackpieces;
+        const int king = Board::getPos(b.pieceBoard[white ? Piece::WKING : Piece::BKING]);
+        const Bitboard checkers = b.getAttack2(king) & ~own;
+        int castles = 0, passant = 0;
+        for (int i = 0; i < n; ++i) {
+            const int type = moveType(moves[i]);
+            castles += type == MoveType::CASTLE_KING || type == MoveType::CASTLE_QUEEN;
+            passant += type == MoveType::EN_PASSANT;
+            seen.promotions += MoveType::isPromotion(type);
+        }
+        const int square = white ? b.passantB : b.passantW;
+        const Bitboard takers =
+            square < 0 ? 0
+                       : (white ? Chess::BlackPawnAttackBoard[square] : Chess::WhitePawnAttackBoard[square]) &
+                             b.pieceBoard[white ? Piece::WPAWN : Piece::BPAWN];
+        const int home = white ? 4 : 60, rights = white ? b.wCastle : b.bCastle;
+        const bool pathEmpty = ((rights == 7 || rights == 2) && !(b.bitboard & (Bitboard{3} << (home + 1)))) ||
+                               ((rights == 7 || rights == 3) && !(b.bitboard & (Bitboard{7} << (home - 3))));
+        ++seen.positions;
+        seen.checks += checkers != 0;
+        seen.doubleChecks += std::popcount(checkers) > 1;
+        seen.passantLegal += passant > 0;
+        seen.passantIllegal += std::popcount(takers) > passant;
+        seen.castles += castles > 0;
+        seen.castlesAttacked += !checkers && pathEmpty && castles == 0;
+        // A piece standing pinned: lifted, it would expose its king.
+        for (Bitboard p = own & ~b.pieceBoard[white ? Piece::WKING : Piece::BKING]; p; p &= p - 1) {
+            const int s = std::countr_zero(p), piece = b.piece_in_square[s];
+            b.clearBoard(s);
+            const bool exposed = !checkers && b.kingAttacked(b.turn);
+            b.setBoard(s, piece);
+            if (exposed) {
+                ++seen.pinned;
+                break;
+            }
+        }
+        return n;
+    };
+    // Each position of a random game, and every position one move after it.
+    for (const std::string& start : starts) {
+        for (int game = 0; game < 4; ++game) {
+            Fixture f(start.c_str());
+            for (int ply = 0; ply < 40; ++ply) {
+                int32_t moves[Global::MAX_MOVES], replies[Global::MAX_MOVES];
+                const int n = compare(f, moves);
+                for (int i = 0; i < n; ++i) {
+                    f.game->makeMove(moves[i], false, false);
+                    compare(f, replies);
+                    f.game->unMake(moves[i], false, false);
+                }
+                if (n == 0 || HasFailure()) break;
+                f.game->makeMove(moves[rng() % n], false, false);
+            }
+        }
+    }
+    EXPECT_GT(seen.positions, 100000);
+    for (int cases : {seen.checks, seen.doubleChecks, seen.passantLegal, seen.passantIllegal, seen.castles,
+                      seen.castlesAttacked, seen.pinned, seen.promotions})
+        EXPECT_GT(cases, 25);  // double checks and refused en passant captures are the rarest, near 40
+}
+
+// The deepest counts, the start position's 3.2 and the middlegame's 8.0 billion
+// leaves among them, take about forty seconds in a Release build.
+TEST(Slow, PerftReferenceCountsDeep) { runPerftFile(2'000'001, 10'000'000'000); }

@@ -97,9 +97,16 @@ public:
     static inline int32_t bHashMove, bHashMove2;
 
     // ---- sliding-attack tables ---------------------------------------------
-    static inline Bitboard rMask[64], bMask[64], rMagics[64], bMagics[64];
-    static inline int rookShift[64], bishopShift[64];
-    static inline int rookOffset[64], bishopOffset[64];  // start of each square's rows
+    // One square's look-up: its row in the table is the occupancy of the mask
+    // squares times the multiplier, shifted down to the mask's bit count. All
+    // of it in one aligned block, so a look-up reads one line besides its row.
+    struct alignas(32) Magic {
+        Bitboard mask;
+        Bitboard magic;
+        int offset;  // start of the square's rows
+        int bits;    // bits of the mask
+    };
+    static inline Magic rookMagic[64], bishopMagic[64];
     static inline Bitboard rookTable[102400], bishopTable[5248];
     static inline int queenDist[64][64];
     static constexpr std::array<int, 64> init = {
@@ -191,11 +198,12 @@ public:
 
     // ---- attack look-ups ----------------------------------------------------------
     static Bitboard rookAttacks(int s, Bitboard occ) {
-        return rookTable[rookOffset[s] + (((occ & rMask[s]) * rMagics[s]) >> (64 - rookShift[s]))];
+        const Magic& m = rookMagic[s];
+        return rookTable[m.offset + (((occ & m.mask) * m.magic) >> (64 - m.bits))];
     }
     static Bitboard bishopAttacks(int s, Bitboard occ) {
-        return bishopTable[bishopOffset[s] +
-                           (((occ & bMask[s]) * bMagics[s]) >> (64 - bishopShift[s]))];
+        const Magic& m = bishopMagic[s];
+        return bishopTable[m.offset + (((occ & m.mask) * m.magic) >> (64 - m.bits))];
     }
     Bitboard getMagicRookMoves(int s) const { return rookAttacks(s, bitboard); }
     Bitboard getMagicBishopMoves(int s) const { return bishopAttacks(s, bitboard); }

@@ -61,15 +61,15 @@ uint32_t diagonalByte(Bitboard diagonal, Bitboard occ, bool lowFileIsHighSquare)
 }
 
 template <typename Attack>
-void populate(Bitboard* table, const int* offset, const Bitboard* mask, const Bitboard* magics,
-              const int* shift, Attack attack) {
+void populate(Bitboard* table, const Board::Magic* magics, Attack attack) {
     for (int s = 0; s < 64; ++s) {
+        const Board::Magic& m = magics[s];
         // Visit every subset of the mask with the carry-rippler step.
         Bitboard occ = 0;
         do {
-            const Bitboard index = (occ * magics[s]) >> (64 - shift[s]);
-            table[offset[s] + index] = attack(s, occ);
-            occ = (occ - mask[s]) & mask[s];
+            const Bitboard index = (occ * m.magic) >> (64 - m.bits);
+            table[m.offset + index] = attack(s, occ);
+            occ = (occ - m.mask) & m.mask;
         } while (occ);
     }
 }
@@ -83,41 +83,43 @@ void Board::setRookMasks() {
         if (Global::fileOf(s) != 0) m &= NOT_A_FILE;
         if (Global::rankOf(s) != 0) m &= ~Global::rankMasks[0];
         if (Global::rankOf(s) != 7) m &= ~Global::rankMasks[7];
-        rMask[s] = m;
+        rookMagic[s].mask = m;
     }
 }
 
 void Board::setBishopMasks() {
     for (int s = 0; s < 64; ++s)
-        bMask[s] = getConventionalBishopMoves(s, 0) & EDGES_OFF;
+        bishopMagic[s].mask = getConventionalBishopMoves(s, 0) & EDGES_OFF;
 }
 
 void Board::setRookMagics() {
     int offset = 0;
     for (int s = 0; s < 64; ++s) {
-        rMagics[s] = ROOK_MAGICS[s];
-        rookShift[s] = std::popcount(rMask[s]);
-        rookOffset[s] = offset;
-        offset += 1 << rookShift[s];
+        Magic& m = rookMagic[s];
+        m.magic = ROOK_MAGICS[s];
+        m.bits = std::popcount(m.mask);
+        m.offset = offset;
+        offset += 1 << m.bits;
     }
 }
 
 void Board::setBishopMagics() {
     int offset = 0;
     for (int s = 0; s < 64; ++s) {
-        bMagics[s] = BISHOP_MAGICS[s];
-        bishopShift[s] = std::popcount(bMask[s]);
-        bishopOffset[s] = offset;
-        offset += 1 << bishopShift[s];
+        Magic& m = bishopMagic[s];
+        m.magic = BISHOP_MAGICS[s];
+        m.bits = std::popcount(m.mask);
+        m.offset = offset;
+        offset += 1 << m.bits;
     }
 }
 
 void Board::populateRookTables() {
-    populate(rookTable, rookOffset, rMask, rMagics, rookShift, getConventionalRookMoves);
+    populate(rookTable, rookMagic, getConventionalRookMoves);
 }
 
 void Board::populateBishopTables() {
-    populate(bishopTable, bishopOffset, bMask, bMagics, bishopShift, getConventionalBishopMoves);
+    populate(bishopTable, bishopMagic, getConventionalBishopMoves);
 }
 
 Bitboard Board::getConventionalRookMoves(int s, Bitboard occ) {

@@ -222,13 +222,15 @@ private:
     Bitboard exposers(int side) const {
         return pinnedPieces(side) | Tavrin.pieceBoard[side == Side::WHITE ? Piece::WKING : Piece::BKING];
     }
-    template <int Side> int quietMoves(int32_t* moves, int n);
-    template <int Side> int captureMoves(int32_t* moves);
-    template <int Side> int checkEscapes(int32_t* moves);
+    // Keyed: with the sort keys and ordering values the search orders by; perft,
+    // which walks every move, goes without.
+    template <int Side, bool Keyed> int quietMoves(int32_t* moves, int n);
+    template <int Side, bool Keyed> int captureMoves(int32_t* moves);
+    template <int Side, bool Keyed> int checkEscapes(int32_t* moves);
     // Perft below the engine's board as it stands.
     void countLeaves(int side, int depth);
     // The moves perft walks: evasions in check, else captures then quiet moves;
-    // sorted as the search sorts them only when ordered is set (the counts do not
-    // depend on the order).
+    // sorted as the search sorts them when ordered is set, else as generated and
+    // without keys or ordering values (the counts depend on neither).
     int generate(int side, bool check, int32_t* moves, bool ordered);
 };

@@ -7,6 +7,7 @@
 
 #include <bit>
 
+#include "board/Lines.h"
 #include "search/Engine.h"
 #include "search/MoveOrder.h"
 #include "search/SEE.h"
@@ -28,20 +29,6 @@ inline int popLowest(Bitboard& b) {
     return s;
 }
 
-// Squares strictly between a and b on a shared line, 0 when they share none.
-Bitboard between(int a, int b) {
-    using namespace Global;
-    const Bitboard target = set_Mask[b];
-    if (plus1[a] & target) return plus1[a] & minus1[b];
-    if (minus1[a] & target) return minus1[a] & plus1[b];
-    if (plus8[a] & target) return plus8[a] & minus8[b];
-    if (minus8[a] & target) return minus8[a] & plus8[b];
-    if (plus9[a] & target) return plus9[a] & minus9[b];
-    if (minus9[a] & target) return minus9[a] & plus9[b];
-    if (plus7[a] & target) return plus7[a] & minus7[b];
-    if (minus7[a] & target) return minus7[a] & plus7[b];
-    return 0;
-}
 }  // namespace
 
 void Engine::sortNonCaps(int start, int end, int32_t* moves) {
@@ -60,7 +47,7 @@ void Engine::sortNonCaps(int start, int end, int32_t* moves) {
     }
 }
 
-template <int S>
+template <int S, bool Keyed>
 int Engine::quietMoves(int32_t* moves, int n) {
     constexpr bool white = S == Side::WHITE;
     constexpr int o = white ? 0 : 6;  // piece code offset of the side
@@ -71,7 +58,7 @@ int Engine::quietMoves(int32_t* moves, int n) {
 
     auto add = [&](int to, int from, int piece, int type, int key) {
         moves[n] = makeMove(to, from, piece, -1, type, QUIET_VALUE);
-        moveOrder[n] = key;
+        if constexpr (Keyed) moveOrder[n] = key;
         ++n;
     };
 
@@ -150,13 +137,13 @@ int Engine::quietMoves(int32_t* moves, int n) {
 }
 
 int Engine::getMoves(int side, int32_t* moves, int start) {
-    const int end = side == Side::WHITE ? quietMoves<Side::WHITE>(moves, start)
-                                        : quietMoves<Side::BLACK>(moves, start);
+    const int end = side == Side::WHITE ? quietMoves<Side::WHITE, true>(moves, start)
+                                        : quietMoves<Side::BLACK, true>(moves, start);
     sortNonCaps(start, end, moves);
     return end;
 }
 
-template <int S>
+template <int S, bool Keyed>
 int Engine::captureMoves(int32_t* moves) {
     constexpr bool white = S == Side::WHITE;
     constexpr int o = white ? 0 : 6;
@@ -168,6 +155,8 @@ int Engine::captureMoves(int32_t* moves) {
     constexpr Bitboard lastRank = white ? Global::rankMasks[7] : Global::rankMasks[0];
     int n = 0;
 
+    // The ordering value of a capture: the victim's worth and the mover's bonus.
+    auto captureValue = [](int captured, int bonus) { return Keyed ? MoveOrder::mvvValues[captured] + bonus : 0; };
     // Under-promotions first with value 0, the queen last with the top value.
     auto promotions = [&](int to, int from, int captured) {
         moves[n++] = makeMove(to, from, o + PAWN, captured, MoveType::PROMOTE_BISHOP, 0);
@@ -186,7 +175,7 @@ int Engine::captureMoves(int32_t* moves) {
             } else {
                 const int captured = squares[to];
                 moves[n++] = makeMove(to, from, o + PAWN, captured, MoveType::ORDINARY,
-                                      MoveOrder::mvvValues[captured] + 4);
+                                      captureValue(captured, 4));
             }
         }
     };
@@ -216,7 +205,7 @@ int Engine::captureMoves(int32_t* moves) {
                 const int to = popLowest(t);
                 const int captured = squares[to];
                 moves[n++] = makeMove(to, from, piece, captured, MoveType::ORDINARY,
-                                      MoveOrder::mvvValues[captured] + bonus);
+                                      captureValue(captured, bonus));
             }
         }
     };
@@ -229,7 +218,7 @@ int Engine::captureMoves(int32_t* moves) {
 }
 
 int Engine::getCaptures(int side, int32_t* moves) {
-    const int n = side == Side::WHITE ? captureMoves<Side::WHITE>(moves) : captureMoves<Side::BLACK>(moves);
+    const int n = side == Side::WHITE ? captureMoves<Side::WHITE, true>(moves) : captureMoves<Side::BLACK, true>(moves);
     // Insertion sort: short lists, mostly in order already.
     for (int i = 1; i < n; ++i) {
         const int32_t m = moves[i];
@@ -240,7 +229,7 @@ int Engine::getCaptures(int side, int32_t* moves) {
     return n;
 }
 
-template <int S>
+template <int S, bool Keyed>
 int Engine::checkEscapes(int32_t* moves) {
     constexpr bool white = S == Side::WHITE;
     constexpr int o = white ? 0 : 6;
@@ -254,10 +243,11 @@ int Engine::checkEscapes(int32_t* moves) {
 
     auto add = [&](int to, int from, int piece, int captured, int type, int key) {
         moves[n] = makeMove(to, from, piece, captured, type, 0);
-        moveOrder[n] = key;
+        if constexpr (Keyed) moveOrder[n] = key;
         ++n;
     };
     auto captureKey = [&](int to, int from, int passant) {
+        if constexpr (!Keyed) return 0;
         const int see = SEE::getSEE(b, S, to, from, passant);
         return see >= 0 ? see + ESCAPE_BONUS : 0;
     };
@@ -338,7 +328,7 @@ int Engine::checkEscapes(int32_t* moves) {
         }
         // Step into the line of a checking slider.
         if (sliderCheck) {
-            for (Bitboard between_ = between(k, c); between_;) {
+            for (Bitboard between_ = Lines::between[k][c]; between_;) {
                 const int to = popLowest(between_);
                 for (Bitboard f = b.getMovesTo(to) & own; f;) {
                     const int from = popLowest(f);
@@ -352,7 +342,7 @@ int Engine::checkEscapes(int32_t* moves) {
 }
 
 int Engine::getCheckEscapes(int side, int32_t* moves) {
-    const int n = side == Side::WHITE ? checkEscapes<Side::WHITE>(moves) : checkEscapes<Side::BLACK>(moves);
+    const int n = side == Side::WHITE ? checkEscapes<Side::WHITE, true>(moves) : checkEscapes<Side::BLACK, true>(moves);
     sortNonCaps(0, n, moves);
     return n;
 }
@@ -360,8 +350,10 @@ int Engine::getCheckEscapes(int side, int32_t* moves) {
 int Engine::generate(int side, bool check, int32_t* moves, bool ordered) {
     if (ordered) return check ? getCheckEscapes(side, moves) : getMoves(side, moves, getCaptures(side, moves));
     if (side == Side::WHITE)
-        return check ? checkEscapes<Side::WHITE>(moves) : quietMoves<Side::WHITE>(moves, captureMoves<Side::WHITE>(moves));
-    return check ? checkEscapes<Side::BLACK>(moves) : quietMoves<Side::BLACK>(moves, captureMoves<Side::BLACK>(moves));
+        return check ? checkEscapes<Side::WHITE, false>(moves)
+                     : quietMoves<Side::WHITE, false>(moves, captureMoves<Side::WHITE, false>(moves));
+    return check ? checkEscapes<Side::BLACK, false>(moves)
+                 : quietMoves<Side::BLACK, false>(moves, captureMoves<Side::BLACK, false>(moves));
 }
 
 int Engine::getHashMoves(int index, int32_t* dst) const {
@@ -389,7 +381,7 @@ Bitboard Engine::pinnedPieces(int side) const {
                        (Board::bishopAttacks(k, enemy) & (b.pieceBoard[e + BISHOP] | b.pieceBoard[e + QUEEN]));
     Bitboard pinned = 0;
     while (snipers) {
-        const Bitboard blockers = between(k, popLowest(snipers)) & b.bitboard;
+        const Bitboard blockers = Lines::between[k][popLowest(snipers)] & b.bitboard;
         if (blockers && !(blockers & (blockers - 1))) pinned |= blockers & own;
     }
     return pinned;

@@ -1,24 +1,11 @@
 // Counting the leaves of the legal move tree, to prove generation and make/unmake.
 
+#include "board/LegalMoveCounter.h"
+#include "board/Lines.h"
 #include "notation/HistoryWriter.h"
 #include "search/Engine.h"
 
 namespace {
-// lineThrough[a][b]: the whole line through a and b, edge to edge and both
-// included; 0 when they share none.
-constexpr auto lineThrough = [] {
-    using namespace Global;
-    std::array<std::array<Bitboard, 64>, 64> t{};
-    for (int a = 0; a < 64; ++a) {
-        const Bitboard lines[4] = {plus1[a] | minus1[a], plus8[a] | minus8[a], plus9[a] | minus9[a],
-                                   plus7[a] | minus7[a]};
-        for (const Bitboard line : lines)
-            for (int b = 0; b < 64; ++b)
-                if (line & set_Mask[b]) t[a][b] = line | set_Mask[a];
-    }
-    return t;
-}();
-
 // Which generated moves are legal, read off the position before them. Evasions
 // are generated legal. Otherwise only a king move, a move of a pinned piece or
 // an en passant capture can leave the king attacked.
@@ -51,7 +38,7 @@ struct LegalityTest {
         // the generator checked the king's path.
         if (from == king) return side == Side::WHITE ? !board.isWhiteAttacked(to) : !board.isBlackAttacked(to);
         // A pinned piece may only move along its pin.
-        return (lineThrough[king][from] >> to) & 1;
+        return (Lines::through[king][from] >> to) & 1;
     }
 };
 }  // namespace
@@ -66,23 +53,23 @@ void Engine::countLeaves(int side, int depth) {
         ++perft;
         return;
     }
+    // The last ply is counted, not generated.
+    if (depth == 1) {
+        perft += LegalMoveCounter::count(Tavrin, side);
+        return;
+    }
     const bool check = inCheck(side);
     int32_t moves[Global::MAX_MOVES];
     const int n = generate(side, check, moves, false);
     const LegalityTest legal(Tavrin, side, check, check ? 0 : exposers(side));
-    // The last ply is counted without being played.
-    if (depth == 1) {
-        int64_t count = n;
-        for (int i = 0; i < n; ++i)
-            if (!legal.safe(moves[i])) count -= !legal(moves[i]);
-        perft += count;
-        return;
-    }
     for (int i = n - 1; i >= 0; --i) {
         const int32_t m = moves[i];
         if (!legal(m)) continue;
         Tavrin.makeMove(m, false, false);
-        countLeaves(-side, depth - 1);
+        if (depth == 2)
+            perft += LegalMoveCounter::count(Tavrin, -side);
+        else
+            countLeaves(-side, depth - 1);
         Tavrin.unMake(m, false, false);
     }
 }
