@@ -57,7 +57,7 @@ check_bench build
 rm -rf build/stage
 cmake --install build --prefix "$PWD/build/stage" >/dev/null
 installed=(bin/tavrin share/man/man6/tavrin.6 share/applications/tavrin.desktop share/icons/hicolor/scalable/apps/tavrin.svg
-  share/doc/tavrin/copyright)
+  share/doc/tavrin/copyright share/doc/tavrin/openings-COPYING.txt)
 for f in "${installed[@]}"; do
   [ -e "build/stage/$f" ] || { echo "install is missing $f" >&2; exit 1; }
 done

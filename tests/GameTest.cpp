@@ -85,7 +85,7 @@ TEST_F(GameModel, AGameTakenUpFromPgnKeepsItsTagsNotesAndAnalysisThroughAnotherS
     const std::string written = game.pgn("Me", "2025.01.01", "here");
     std::string flat = written;
     std::replace(flat.begin(), flat.end(), '\n', ' ');
-    for (const char* part : {"[Event \"Club\"]", "[White \"Ann\"]", "[ECO \"C20\"]", "{Notes} 1. e4 {[%eval 0.30]}",
+    for (const char* part : {"[Event \"Club\"]", "[White \"Ann\"]", "[ECO \"C40\"]", "{Notes} 1. e4 {[%eval 0.30]}",
                              "1... e5 {[%eval 0.25]}", "2. Nf3 $1 {good} (2. f4 exf4) {[%eval 0.35]}",
                              "2... Qh4 $4 {[%eval 9.50]} (2... Nc6 3. Bb5) *"})
         EXPECT_NE(flat.find(part), std::string::npos) << part << "\n" << written;
@@ -102,7 +102,8 @@ TEST_F(GameModel, AGameTakenUpFromPgnKeepsItsTagsNotesAndAnalysisThroughAnotherS
     flat = more;
     std::replace(flat.begin(), flat.end(), '\n', ' ');
     EXPECT_NE(flat.find("2... Qh4 $4 {[%eval 9.50]} (2... Nc6 3. Bb5) 3. Nxh4 *"), std::string::npos) << more;
-    EXPECT_NE(more.find("[ECO \"C20\"]"), std::string::npos);
+    // The opening is the window's name for the moves, in place of the file's.
+    EXPECT_NE(more.find("[ECO \"C40\"]\n[Opening \"King's Knight Opening\"]"), std::string::npos) << more;
 }
 
 TEST_F(GameModel, ANewGameHasTheSevenTagsWithTheEngineAndThePlayer) {

@@ -47,7 +47,7 @@ TEST(PgnGames, GivesEachGameWithItsTagsTextAndPlace) {
         "[Event \"Second\"]\n[Round \"2\"]\n\n1. d4 d5 ; [Site \"in a comment\"]\n2. c4 *\n"
         "{ a comment after the result belongs to no game } 1/2-1/2\n\n"
         "1. c4 e5 0-1\n"  // no tags
-        "[Event \"Fourth, no result\"]\n1. e4\n"
+        "{ a comment before the tags belongs to no game }\n[Event \"Fourth, no result\"]\n1. e4\n"
         "[Event \"Fifth, only tags\"]\n[Result \"*\"]\n\n\n"
         "[Event \"Sixth\"]\n1. Nf3 d5";
     const std::vector<PgnGameText> games = gamesOf(file);

@@ -34,6 +34,7 @@ void Game::refresh() {
     sanMoves = PgnWriter::sanMoves(board);
     setUpPosition = FenWriter::setUpFen(board);
     boardResult = PgnWriter::result(board);
+    opening.follow(setUpPosition, moves());
     analysis.keepPrefix(moves());
     // A review goes on while its position is still in the game.
     show(shownPly());
@@ -185,6 +186,11 @@ std::string Game::pgn(const std::string& player, const std::string& date, const 
     if (timed) {
         std::erase_if(tags.more, [](const auto& t) { return t.first == "TimeControl"; });
         tags.more.emplace_back("TimeControl", PgnClock::timeControl(clock.base(), clock.increment()));
+    }
+    // The opening as the window names it, in place of the one the game was loaded with.
+    if (const Opening* named = opening.game()) {
+        std::erase_if(tags.more, [](const auto& t) { return t.first == "ECO" || t.first == "Opening"; });
+        tags.more.insert(tags.more.begin(), {{"ECO", named->eco}, {"Opening", named->name}});
     }
     if (!result.timeToken().empty()) notes.result = result.timeToken();
     analysis.addTo(notes);

@@ -22,6 +22,7 @@
 #include "game/GameAnalysis.h"
 #include "game/GameClock.h"
 #include "game/GameFile.h"
+#include "game/GameOpening.h"
 #include "game/GameResult.h"
 #include "game/LoadedGame.h"
 #include "search/SearchLimits.h"
@@ -140,6 +141,12 @@ public:
     Board& shown() { return reviewing() ? *reviewBoard : board; }
     // "Reviewing move 6 of 7, Black: End returns to the game".
     std::string reviewText() const;
+
+    // ---- the opening ---------------------------------------------------------------------
+    // Named as of the last change: opening.at(shownPly()) is the position
+    // shown, opening.game() the game's, which its PGN carries as the ECO and
+    // Opening tags.
+    GameOpening opening;
 
     // ---- analysis ------------------------------------------------------------------------
     // Trimmed to the moves the game still has.

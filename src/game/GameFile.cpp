@@ -19,9 +19,26 @@ GameFormat GameFile::formatFor(const std::string& path, GameFormat fallback) {
 void GameFile::set(const std::string& path, GameFormat format) {
     filePath = path;
     fileFormat = format;
+    filePlace = {};
 }
 
 void GameFile::clear(GameFormat format) {
     filePath.clear();
     fileFormat = format;
+    filePlace = {};
+}
+
+std::optional<GameFile::Replaced> GameFile::replacedIn(std::string_view file, std::string_view pgn) const {
+    const PlaceInFile& p = filePlace;
+    if (p.offset > file.size() || file.substr(p.offset, p.text.size()) != p.text) return std::nullopt;
+    while (!pgn.empty() && (pgn.back() == '\n' || pgn.back() == '\r')) pgn.remove_suffix(1);
+    Replaced out;
+    const bool crlf = p.text.find("\r\n") != std::string::npos;
+    for (char c : pgn) {
+        if (c == '\n' && crlf) out.text += '\r';
+        out.text += c;
+    }
+    out.file.reserve(file.size() - p.text.size() + out.text.size());
+    out.file.append(file.substr(0, p.offset)).append(out.text).append(file.substr(p.offset + p.text.size()));
+    return out;
 }

@@ -118,15 +118,11 @@ bool PgnGames::next(PgnGameText& game) {
         game = {};
         skipBetweenGames();
         if (peek() < 0) return false;
-        keep = at;
-        const std::uint64_t start = offset();
-        game.offset = start;
-        game.line = line;
-        lastEnd = start;
+        startGameHere(game);
         // A game the stream broke off in is not given: its end is not known.
         if (readGame(game) && !broken) {
             game.number = ++number;
-            game.text.assign(block.data() + (start - blockOffset), static_cast<std::size_t>(lastEnd - start));
+            game.text.assign(block.data() + (game.offset - blockOffset), static_cast<std::size_t>(lastEnd - game.offset));
             keep = NONE;
             return true;
         }
@@ -136,6 +132,15 @@ bool PgnGames::next(PgnGameText& game) {
             return false;
         }
     }
+}
+
+void PgnGames::startGameHere(PgnGameText& game) {
+    game.error.clear();
+    game.errorLine = 0;
+    keep = at;
+    game.offset = offset();
+    game.line = line;
+    lastEnd = game.offset;
 }
 
 bool PgnGames::readGame(PgnGameText& game) {
@@ -159,6 +164,8 @@ bool PgnGames::readGame(PgnGameText& game) {
                 if (depth > 0) fault(game, variationLine, "the variation opened here is not closed");
                 break;
             }
+            // What stood before a game's first tag (a comment) is no part of it.
+            if (!sawTag) startGameHere(game);
             // A tag the game has already had begins the next game: a game of
             // tags alone has ended.
             const std::uint64_t before = offset(), end = lastEnd;

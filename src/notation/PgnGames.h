@@ -18,16 +18,18 @@
 //     }
 //     if (games.failed()) ...;  // the stream broke off: the games so far are all there are
 //
-// Where a game begins and ends, as PgnReader reads a text: a game begins at
-// the first character, outside a comment, that is not a blank, a line
-// starting with "%" (an escape) or a UTF-8 byte order mark; its tags come
-// first, then its moves. It ends after its result ("1-0", "0-1", "1/2-1/2" or
-// "*" outside a variation), or at a "[" outside a comment once a move has
-// been seen (the next game's tags), or at the end of the stream; its text
-// ends at its last character that is not a blank. Text between games that
-// holds no tag and no move (comments after a result, a stray result) belongs
-// to no game: it is skipped and kept in the stream's bytes like the blank
-// lines between games.
+// Where a game begins and ends: a game begins at its first tag, or, for a
+// game without tags, at its first character that is not a blank (lines
+// starting with "%", escapes for the program that wrote them, and a UTF-8
+// byte order mark are read past). Its tags come first, then its moves. As
+// PgnReader reads a text, it ends after its result ("1-0", "0-1", "1/2-1/2"
+// or "*" outside a variation), or at a "[" outside a comment once a move has
+// been seen (the next game's tags); it ends too at a tag it already has (a
+// game of tags alone), or at the end of the stream. Its text ends at its
+// last character that is not a blank. Text between games that holds no tag
+// and no move (a comment after a result or before a game's tags, a stray
+// result) belongs to no game: it is skipped, and kept in the stream's bytes
+// like the blank lines between games.
 //
 // A game with a fault in its form is still given, with the first fault in
 // error, and the next game begins where its tags are found: a bad game never
@@ -85,6 +87,8 @@ private:
 
     // ---- one game ----
     void skipBetweenGames();
+    // The game's text starts at the next byte.
+    void startGameHere(PgnGameText& game);
     // Reads a candidate game up to its end; false when it held no tag and no move.
     bool readGame(PgnGameText& game);
     void readTag(PgnGameText& game);

@@ -28,6 +28,12 @@
 #include "ui/Prompts.h"
 #include "ui/StatusPane.h"
 
+namespace {
+QString openingText(const Opening* o) {
+    return o == nullptr ? QString() : QString::fromStdString(o->eco + " " + o->name);
+}
+}  // namespace
+
 GUI::GUI(Board& board, HistoryWriter& record, SearchPool& engine, QWidget* parent)
     : QMainWindow(parent), model(std::make_unique<Game>(board, record)) {
     questions = std::make_unique<Prompts>(this, model->clock);
@@ -212,6 +218,8 @@ void GUI::redraw() {
     explainPane->explain(shown);
     liveAnalysis->follow();
     status->showReview(QString::fromStdString(model->reviewText()));
+    status->showOpening(openingText(model->opening.at(ply)));
+    history->showOpening(openingText(model->opening.game()));
     if (!player->thinking()) status->showStanding(player->standingText());
     clocks->show(model->clock);
     if (!menus) return;

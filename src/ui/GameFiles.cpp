@@ -9,8 +9,11 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QSysInfo>
+#include <fstream>
+#include <optional>
 
 #include "game/Game.h"
+#include "game/GameList.h"
 #include "game/PositionCheck.h"
 #include "notation/FenWriter.h"
 #include "notation/PgnReader.h"
@@ -83,7 +86,57 @@ QString GameFiles::askForFile(const QString& title, bool saving, GameFormat& for
 
 bool GameFiles::saveGame() {
     if (game.file.path().empty()) return saveAs();
-    return save(QString::fromStdString(game.file.path()), game.file.format());
+    const QString path = QString::fromStdString(game.file.path());
+    if (game.file.oneOfSeveral()) {
+        switch (prompts.replaceInFile(game.file.place().number, path)) {
+            case Prompts::SaveInFile::REPLACE: return replaceInFile();
+            case Prompts::SaveInFile::ON_ITS_OWN: return saveAs();
+            default: return false;
+        }
+    }
+    return save(path, game.file.format());
+}
+
+bool GameFiles::replaceInFile() {
+    const QString path = QString::fromStdString(game.file.path());
+    const int number = game.file.place().number;
+    bool ok = false;
+    play.withEngineStopped([&] {
+        QString why;
+        QFile in(path);
+        QByteArray bytes;
+        if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
+        if (!in.isOpen() || in.error() != QFileDevice::NoError) why = in.errorString();
+        std::optional<GameFile::Replaced> replaced;
+        if (why.isEmpty()) {
+            replaced = game.file.replacedIn(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                            pgn());
+            if (!replaced) {
+                why = QStringLiteral("the file has changed since the game was read from it; save the game on its "
+                                     "own, or open the file again");
+            }
+        }
+        if (why.isEmpty()) {
+            // Written beside the file and renamed over it, never in place: a
+            // failed save leaves the file's other games whole.
+            QSaveFile out(path);
+            const std::string& content = replaced->file;
+            ok = out.open(QIODevice::WriteOnly) &&
+                 out.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size()) &&
+                 out.commit();
+            if (!ok) why = out.errorString();
+        }
+        if (ok) {
+            game.file.placeNow(std::move(replaced->text));
+            game.markSaved();
+            status.print(QStringLiteral("Replaced game %1 in %2").arg(number).arg(path));
+            return;
+        }
+        const QString message = QStringLiteral("Cannot replace game %1 in %2: %3").arg(number).arg(path, why);
+        status.print(message);
+        prompts.error(message);
+    });
+    return ok;
 }
 
 bool GameFiles::saveAs() {
@@ -163,7 +216,13 @@ bool GameFiles::load(const QString& path) {
     QFile in(path);
     QByteArray bytes;
     const bool opened = !QFileInfo(path).isDir() && in.open(QIODevice::ReadOnly);
-    if (opened) bytes = in.readAll();
+    if (opened) {
+        // A file of several games offers them in a list, made from their
+        // tags; the game chosen is read then.
+        GameList games(std::make_unique<std::ifstream>(QFile::encodeName(path).toStdString(), std::ios::binary));
+        if (games.size() > 1) return loadFromList(games, path);
+        bytes = in.readAll();
+    }
     QString message;
     PgnRead read;
     if (!opened || in.error() != QFileDevice::NoError) {
@@ -185,6 +244,26 @@ bool GameFiles::load(const QString& path) {
     }
     takeUp(std::move(read.game), QStringLiteral("Loaded ") + path, path);
     return true;
+}
+
+bool GameFiles::loadFromList(GameList& games, const QString& path) {
+    const auto load = [&](int index) {
+        GameList::Chosen chosen = games.read(index);
+        const int number = games.games()[static_cast<std::size_t>(index)].number;
+        if (!chosen.read.ok()) {
+            status.print(QStringLiteral("Cannot load game %1 of %2: line %3: %4")
+                             .arg(number)
+                             .arg(path)
+                             .arg(chosen.read.line)
+                             .arg(QString::fromStdString(chosen.read.error)));
+            return false;
+        }
+        takeUp(std::move(chosen.read.game),
+               QStringLiteral("Loaded game %1 of %L2 from %3").arg(number).arg(games.size()).arg(path), path);
+        game.file.setPlace({chosen.text.number, chosen.text.offset, std::move(chosen.text.text)});
+        return true;
+    };
+    return prompts.chooseGame(games, path, load);
 }
 
 void GameFiles::takeUp(PgnGame taken, const QString& what, const QString& path) {

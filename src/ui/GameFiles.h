@@ -2,7 +2,8 @@
 #pragma once
 // The game's files and the clipboard: Save Game to the game's file in its
 // format, Save As in the format of the name chosen, Save as PGN, Load Game
-// (either format, PGN from other programs too), copy and paste of FEN and
+// (either format, PGN from other programs too, a game chosen from a file of
+// several, which Save Game writes back in its place), copy and paste of FEN and
 // PGN, Set Up Position, the person's name in saved PGN, and the question
 // about moves not saved before they are dropped.
 
@@ -13,6 +14,7 @@
 #include "game/GameFile.h"
 
 class Game;
+class GameList;
 class Play;
 class Prompts;
 class QWidget;
@@ -31,7 +33,9 @@ public:
     // Reads a game (the window's format or PGN) and, when all of it can be
     // read, replaces the game in progress with it. Otherwise the game in
     // progress stays exactly as it was and the status pane says which line
-    // could not be read and why; false then.
+    // could not be read and why; false then. A PGN file of several games
+    // shows them in a list to choose one (false when none is chosen); Save
+    // Game then asks whether to replace the game there or save it on its own.
     bool load(const QString& path);
     // Reads the text as a FEN position or a PGN game and takes it up as a
     // load does (asking first about unsaved moves); otherwise nothing
@@ -65,6 +69,9 @@ private:
     // text when cancelled.
     QString askForFile(const QString& title, bool saving, GameFormat& format, bool pgnOnly);
     bool writeFile(const QString& path, const std::string& content, GameFormat format);
+    bool loadFromList(GameList& games, const QString& path);
+    // Writes the game back in its place in its file of several games.
+    bool replaceInFile();
     void takeUp(PgnGame game, const QString& what, const QString& path);
 
     Game& game;

@@ -9,11 +9,12 @@
 #include <algorithm>
 
 #include "game/Game.h"
+#include "ui/ElidedLabel.h"
 
 HistoryPane::HistoryPane(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    caption = new QLabel(QStringLiteral("MOVE HISTORY"), this);
+    caption = new ElidedLabel(QStringLiteral("MOVE HISTORY"), this);
     caption->setObjectName(QStringLiteral("historyCaption"));
     QFont bold = caption->font();
     bold.setBold(true);
@@ -76,6 +77,10 @@ void HistoryPane::show(const Game& game, const std::string& result) {
     } else {
         text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
     }
+}
+
+void HistoryPane::showOpening(const QString& name) {
+    caption->setText(name.isEmpty() ? QStringLiteral("MOVE HISTORY") : QStringLiteral("MOVE HISTORY — ") + name);
 }
 
 bool HistoryPane::eventFilter(QObject* watched, QEvent* event) {

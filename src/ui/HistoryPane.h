@@ -22,6 +22,8 @@ public:
 
     // Shows the game's moves as of its last change.
     void show(const Game& game, const std::string& result);
+    // The game's opening in the pane's title; empty for none.
+    void showOpening(const QString& name);
     // Told the ply to show when a move is clicked.
     std::function<void(int ply)> moveClicked;
 

@@ -40,7 +40,6 @@ int launchWindow(Board& board, HistoryWriter& writer, SearchPool& engine, Consol
     QApplication::setOrganizationName(QStringLiteral("tavrin"));
     QApplication::setApplicationName(QStringLiteral("tavrin"));
     GUI gui(board, writer, engine);
-    if (!gameFile.empty()) gui.files().load(QString::fromLocal8Bit(gameFile.c_str()));
     QObject::connect(&gui, &GUI::exitRequested, &app, [&app] { app.exit(0); });
 
     // Lines typed while the window is open: "quit" ends the program, the rest
@@ -58,6 +57,8 @@ int launchWindow(Board& board, HistoryWriter& writer, SearchPool& engine, Consol
     console.start(50);
 
     gui.show();
+    // After the window shows: a file of several games asks which one over it.
+    if (!gameFile.empty()) gui.files().load(QString::fromLocal8Bit(gameFile.c_str()));
     const int status = app.exec();
     gui.play().stopEngine();
     return status;

@@ -1,9 +1,11 @@
 #include "ui/Prompts.h"
 
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPushButton>
 
 #include "game/GameClock.h"
+#include "ui/GameListDialog.h"
 #include "ui/PromotionDialog.h"
 
 Prompts::Hold::Hold(GameClock& c) : clock(c) { clock.pause(); }
@@ -30,6 +32,25 @@ Prompts::Prompts(QWidget* parent, GameClock& c) : clock(c) {
         box.addButton(QStringLiteral("Back to the end"), QMessageBox::RejectRole);
         box.exec();
         return box.clickedButton() == here;
+    };
+    askForGame = [parent](GameList& games, const QString& path, const std::function<bool(int)>& load) {
+        GameListDialog dialog(games, path, load, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    askReplaceInFile = [parent](int number, const QString& path) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Tavrin"),
+                        QStringLiteral("The game is game %1 of %2. Replace it there (the file's other games stay "
+                                       "as they are), or save it on its own?")
+                            .arg(number)
+                            .arg(QFileInfo(path).fileName()),
+                        QMessageBox::Cancel, parent);
+        QPushButton* replace = box.addButton(QStringLiteral("Replace game %1").arg(number), QMessageBox::AcceptRole);
+        QPushButton* own = box.addButton(QStringLiteral("Save on its own…"), QMessageBox::ActionRole);
+        box.setDefaultButton(replace);
+        box.exec();
+        return box.clickedButton() == replace ? SaveInFile::REPLACE
+               : box.clickedButton() == own   ? SaveInFile::ON_ITS_OWN
+                                              : SaveInFile::CANCEL;
     };
     askAnalysisTime = [parent](int current) {
         bool ok = false;
@@ -82,4 +103,14 @@ int Prompts::analysisTime(int current) {
 bool Prompts::continueHere() {
     Hold hold(clock);
     return askContinueHere();
+}
+
+bool Prompts::chooseGame(GameList& games, const QString& path, const std::function<bool(int index)>& load) {
+    Hold hold(clock);
+    return askForGame(games, path, load);
+}
+
+Prompts::SaveInFile Prompts::replaceInFile(int number, const QString& path) {
+    Hold hold(clock);
+    return askReplaceInFile(number, path);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class GameClock;
+class GameList;
 class QWidget;
 
 class Prompts {
@@ -32,6 +33,14 @@ public:
     // Asked when a piece is moved in an earlier position: true to continue
     // the game from there, false to go back to the end.
     std::function<bool()> askContinueHere;
+    // The games of the file at path to choose one, each chosen handed to
+    // load, which says whether it took it up; false when the person closes
+    // the list without a game.
+    std::function<bool(GameList& games, const QString& path, const std::function<bool(int index)>& load)> askForGame;
+    // Save Game of a game that is one of several in its file: replace it
+    // there, save it on its own (as Save As does) or cancel.
+    enum class SaveInFile { REPLACE, ON_ITS_OWN, CANCEL };
+    std::function<SaveInFile(int number, const QString& path)> askReplaceInFile;
 
     // Holds the clocks for as long as it lives: around a dialog of one's own.
     class Hold {
@@ -54,4 +63,6 @@ public:
     QString timeControl(const QString& current);
     int analysisTime(int current);
     bool continueHere();
+    bool chooseGame(GameList& games, const QString& path, const std::function<bool(int index)>& load);
+    SaveInFile replaceInFile(int number, const QString& path);
 };

@@ -1,11 +1,14 @@
 #include "ui/StatusPane.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include "ui/ElidedLabel.h"
 
 StatusPane::StatusPane(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -26,10 +29,25 @@ StatusPane::StatusPane(QWidget* parent) : QWidget(parent) {
     QScrollBar* bar = log->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [bar] { bar->setValue(bar->maximum()); });
     // The bar lives under the board; its owner places it.
-    standingBar = new QLabel;
+    barRow = new QWidget;
+    auto* row = new QHBoxLayout(barRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    standingBar = new QLabel(barRow);
     standingBar->setObjectName(QStringLiteral("standing"));
     standingBar->setAlignment(Qt::AlignCenter);
     standingBar->setFixedHeight(standingBar->fontMetrics().lineSpacing() + 8);
+    openingBar = new ElidedLabel(barRow);
+    openingBar->setObjectName(QStringLiteral("opening"));
+    openingBar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    openingBar->setFixedHeight(standingBar->height());
+    openingBar->hide();
+    row->addWidget(standingBar, 3);
+    row->addWidget(openingBar, 2);
+}
+
+void StatusPane::showOpening(const QString& name) {
+    openingBar->setText(name);
+    openingBar->setVisible(!name.isEmpty());
 }
 
 void StatusPane::print(const QString& text) {

@@ -4,7 +4,8 @@
 // stands, whose move it is, that the engine is thinking and what it thinks so
 // far, or how the game ended. Any other message is followed by that line
 // again. The standing line is shown as well in a bar that keeps its place at
-// any size of the window (the review's marker takes it while reviewing).
+// any size of the window (the review's marker takes it while reviewing),
+// beside the name of the opening shown.
 
 #include <QString>
 #include <QWidget>
@@ -29,16 +30,21 @@ public:
     // The thinking line again below the messages since, while it is one.
     bool repeatThinking();
     void endThinking() { thinkingLine = -1; }
-    // The bar under the board: the standing line, or the review's marker.
-    QLabel* bar() const { return standingBar; }
+    // The bar under the board: the standing line, or the review's marker, and
+    // the opening of the position shown.
+    QWidget* bar() const { return barRow; }
     void showReview(const QString& marker);
+    // "C84 Ruy Lopez: Closed" beside the standing line; empty for none.
+    void showOpening(const QString& name);
     // The standing line in the bar alone, as the game stands now.
     void showStanding(const QString& text);
 
 private:
     QLabel* caption;
     QPlainTextEdit* log;
+    QWidget* barRow;
     QLabel* standingBar;
+    QLabel* openingBar;
     QString standingText;
     QString reviewText;
     int thinkingLine = -1;  // the log's line the running search's progress is shown on

@@ -236,15 +236,15 @@ TEST_F(Window, FailedLoadKeepsTheGameInProgress) {
 }
 
 TEST_F(Window, LoadReadsPgnFromOtherPrograms) {
-    // Several moves a line, comments, glyphs, a variation, Windows line ends, a
-    // second game, and a set-up position.
+    // Several moves a line, comments, glyphs, a variation, Windows line ends,
+    // and a set-up position.
     const struct {
         const char* text;
         const char* fen;
         const char* state;
     } cases[] = {
         {"[Event \"Casual\"]\r\n[Result \"*\"]\r\n\r\n1. e4 e5 2. Nf3 {develops} Nc6 3. Bb5 $1 (3. Bc4 Bc5) a6!?\r\n"
-         "4. Bxc6 dxc6 5. O-O f6 *\r\n\r\n[Event \"next\"]\r\n\r\n1. d4 *\r\n",
+         "4. Bxc6 dxc6 5. O-O f6 *\r\n",
          "r1bqkbnr/1pp3pp/p1p2p2/4p3/4P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 0 6", "White to move"},
         {"[SetUp \"1\"]\n[FEN \"7k/P7/8/8/8/8/8/4K2R b K - 3 30\"]\n\n30... Kg8 31. a8=Q+ Kg7 32. O-O Kh6 *\n",
          "Q7/8/7k/8/8/8/8/5RK1 w - - 3 33", "White to move"},
@@ -304,7 +304,8 @@ TEST_F(Window, SaveAsPgnWritesStandardPgn) {
     const std::string date = QDate::currentDate().toString("yyyy.MM.dd").toStdString();
     for (const std::string& line : {std::string("[Event \"Casual game\"]\n[Site \""), "\"]\n[Date \"" + date + "\"]\n",
                                     std::string("[Round \"-\"]\n[White \"Player\"]\n[Black \"Tavrin (6 ply)\"]\n"
-                                                "[Result \"*\"]\n\n"
+                                                "[Result \"*\"]\n[ECO \"C57\"]\n"
+                                                "[Opening \"Italian Game: Two Knights Defense, Fried Liver Attack\"]\n\n"
                                                 "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. Ng5 d5 5. exd5 Nxd5 6. Nxf7 Kxf7 7. "
                                                 "Qf3+ *\n")}) {
         EXPECT_NE(text.find(line), std::string::npos) << text;
@@ -321,26 +322,28 @@ TEST_F(Window, SaveAsPgnKeepsWhatTheLoadedGameCarried) {
     const std::string tags =
         "[Event \"Club championship\"]\n[Site \"Leeds\"]\n[Date \"2024.03.09\"]\n[Round \"4\"]\n"
         "[White \"Ann\"]\n[Black \"Bob\"]\n";
-    const std::string more = "[ECO \"C60\"]\n[Annotator \"Cy\"]\n";
+    const std::string more = "[Annotator \"Cy\"]\n";
     const std::string path = (dir / "club.pgn").string();
-    { std::ofstream(path) << tags << "[Result \"1-0\"]\n" << more
+    { std::ofstream(path) << tags << "[Result \"1-0\"]\n[ECO \"C60\"]\n" << more
                           << "\n{Notes by Cy} 1. e4 {the king's pawn} e5 2. Nf3 $1 (2. f4 exf4) Nc6 3. Bb5 1-0\n"; }
     const struct {
         const char* name;
         std::function<void()> change;
         const char* result;
+        // The opening as the window names the moves, in place of the file's tag.
+        const char* opening;
         std::string movetext;
     } cases[] = {
-        {"unchanged", [] {}, "1-0",
+        {"unchanged", [] {}, "1-0", "[ECO \"C60\"]\n[Opening \"Ruy Lopez\"]\n",
          "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6\n3. Bb5 1-0\n"},
-        {"a move added", [&] { drag("a7", "a6"); }, "*",
+        {"a move added", [&] { drag("a7", "a6"); }, "*", "[ECO \"C70\"]\n[Opening \"Ruy Lopez: Morphy Defense\"]\n",
          "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6\n3. Bb5 a6 *\n"},
         {"moves taken back and others played",
          [&] {
              item(*gui, "undo")->trigger();
              drag("g8", "f6");
          },
-         "*",
+         "*", "[ECO \"C42\"]\n[Opening \"Petrov's Defense\"]\n",
          "{Notes by Cy} 1. e4 {the king's pawn} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nf6 *\n"},
     };
     for (const auto& c : cases) {
@@ -351,7 +354,8 @@ TEST_F(Window, SaveAsPgnKeepsWhatTheLoadedGameCarried) {
         const std::string saved = (dir / "saved.pgn").string();
         chooseFile(saved);
         item(g, "savePgn")->trigger();
-        EXPECT_EQ(readFile(saved), tags + "[Result \"" + c.result + "\"]\n" + more + "\n" + c.movetext) << c.name;
+        EXPECT_EQ(readFile(saved), tags + "[Result \"" + c.result + "\"]\n" + c.opening + more + "\n" + c.movetext)
+            << c.name;
         gui.reset();
     }
 }
